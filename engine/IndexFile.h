@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/File.h"
+
+namespace varnly::engine {
+
+
+// A position on one entry of an index: the leaf page, the slot in it and a
+// copy of the entry.
+struct IndexCursor {
+    int64_t page = -1;
+    int slot = 0;
+    std::string key;
+    int64_t payload = -1;
+};
+
+// A B+-tree file of (key, payload) entries in pages of 2720 bytes, the root
+// always at offset 0. Keys compare ignoring ASCII case and are cut to 100
+// characters by every operation; equal keys keep their insertion order.
+// Removal only marks an entry; pages never merge or move.
+//
+// Every operation returns false when there is no such entry or when a page
+// cannot be read or written; no error text is kept here, callers store their own.
+// In shared mode a page range locked by another handle (the root during another
+// engine's update run) counts as unreadable.
+class IndexFile {
+public:
+    IndexFile();
+    ~IndexFile();
+    IndexFile(const IndexFile&) = delete;
+    IndexFile& operator=(const IndexFile&) = delete;
+
+    // Creates (truncating) a file holding one empty root page.
+    static bool CreateIndexFile(const std::string& path);
+
+    // shared = false opens the file exclusively; pages are then cached in
+    // memory (a bounded cache), because no one else can change them.
+    bool OpenIndexFile(const std::string& path, bool shared);
+    void CloseIndexFile();
+    bool IsOpen() const;
+
+    bool Insert(std::string_view key, int64_t payload);
+    // Marks the first live entry with this key and payload removed.
+    bool Remove(std::string_view key, int64_t payload);
+
+    bool First(IndexCursor& cursor);
+    bool Last(IndexCursor& cursor);
+    bool Next(IndexCursor& cursor);
+    bool Prev(IndexCursor& cursor);
+
+    // First live entry == key / > key / >= key; last live entry < key / <= key.
+    bool FindEqual(std::string_view key, IndexCursor& cursor);
+    bool FindGreater(std::string_view key, IndexCursor& cursor);
+    bool FindGreaterOrEqual(std::string_view key, IndexCursor& cursor);
+    bool FindLess(std::string_view key, IndexCursor& cursor);
+    bool FindLessOrEqual(std::string_view key, IndexCursor& cursor);
+
+    // Shared mode: lock or unlock the root page (bytes 0 .. 2719) without
+    // waiting. Exclusive mode: succeed at once.
+    bool LockRoot();
+    bool UnlockRoot();
+
+private:
+    // Implementation details are the implementer's; see IndexFile.cpp.
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace varnly::engine

@@ -1,0 +1,50 @@
+#include "engine/RecordHeader.h"
+
+#include "engine/Fields.h"
+
+namespace varnly::engine {
+
+using namespace format;
+
+RecordHeader::RecordHeader() { bytes_.fill('\0'); }
+
+RecordHeader RecordHeader::ForNewRecord(std::string_view table, int64_t previous,
+                                        int stored_length) {
+    RecordHeader header;
+    WriteTextField(&header.bytes_[kRecMarker], 9, kRecordMarker);
+    WriteTextField(&header.bytes_[kRecTableName], kNameWidth, table);
+    header.SetPrevious(previous);
+    header.SetDeleted(false);
+    WriteFlagField(&header.bytes_[kRecReservedFlag], false);
+    WriteNumberField(&header.bytes_[kRecReservedNumber], 0);
+    header.SetUpdateCount(0);
+    header.SetStoredLength(stored_length);
+    return header;
+}
+
+bool RecordHeader::HasMarker() const {
+    return EqualsIgnoringCase(std::string_view(&bytes_[kRecMarker], kMarkerLength), kRecordMarker);
+}
+
+std::string_view RecordHeader::TableName() const {
+    return ReadTextField(&bytes_[kRecTableName], kNameWidth);
+}
+
+int64_t RecordHeader::Previous() const { return ReadNumberField(&bytes_[kRecPrevious]); }
+void RecordHeader::SetPrevious(int64_t offset) { WriteNumberField(&bytes_[kRecPrevious], offset); }
+
+bool RecordHeader::IsLive() const {
+    const char flag = bytes_[kRecDeleted];
+    return flag == 'N' || flag == 'n';
+}
+void RecordHeader::SetDeleted(bool deleted) { WriteFlagField(&bytes_[kRecDeleted], deleted); }
+
+int RecordHeader::UpdateCount() const { return ReadNumberField(&bytes_[kRecUpdateCount]); }
+void RecordHeader::SetUpdateCount(int count) { WriteNumberField(&bytes_[kRecUpdateCount], count); }
+
+int RecordHeader::StoredLength() const { return ReadNumberField(&bytes_[kRecStoredLength]); }
+void RecordHeader::SetStoredLength(int length) {
+    WriteNumberField(&bytes_[kRecStoredLength], length);
+}
+
+}  // namespace varnly::engine

@@ -1,0 +1,313 @@
+#include "engine/RecordStore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/Fields.h"
+
+namespace varnly::engine {
+
+using namespace format;
+using platform::File;
+
+namespace {
+
+// Keeps a table definition locked for the rest of a scope.
+class DefinitionLock {
+public:
+    DefinitionLock(Catalog& catalog, int64_t offset) : catalog_(catalog), offset_(offset) {
+        held_ = catalog_.LockDefinition(offset_);
+    }
+    ~DefinitionLock() {
+        if (held_) {
+            catalog_.UnlockDefinition(offset_);
+        }
+    }
+    DefinitionLock(const DefinitionLock&) = delete;
+    DefinitionLock& operator=(const DefinitionLock&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    Catalog& catalog_;
+    int64_t offset_;
+    bool held_ = false;
+};
+
+bool IsNumberType(int type) { return type == 1 || type == 2 || type == 3; }
+
+}  // namespace
+
+RecordStore::RecordStore(Catalog& catalog, IndexFile& index, ErrorText& engine_error)
+    : catalog_(catalog), index_(index), engine_error_(engine_error) {}
+
+bool RecordStore::Open(const std::string& path, bool shared) {
+    file_ = File::Open(path, shared ? File::Access::Shared : File::Access::Exclusive);
+    shared_ = shared;
+    return file_.has_value();
+}
+
+void RecordStore::Close() { file_.reset(); }
+
+bool RecordStore::HeaderLockedByOther(int64_t offset) const {
+    return shared_ && file_->IsLockedByOther(offset, RecordHeader::kSize);
+}
+
+bool RecordStore::ReadDatabaseRecord(std::string_view table, RecordHeader& header,
+                                     std::string& data, int64_t offset, int max_length,
+                                     ErrorText& error) {
+    if (!file_) {
+        error.Set("ReadDatabaseRecord: Not connected to database");
+        return false;
+    }
+    // Header and data come in one read; the data part is cut below.
+    const size_t wanted = RecordHeader::kSize + static_cast<size_t>(std::max(max_length, 0));
+    buffer_.resize(wanted);
+    const int64_t got = HeaderLockedByOther(offset) ? -1 : file_->ReadSomeAt(offset, buffer_.data(), wanted);
+    if (got < static_cast<int64_t>(RecordHeader::kSize)) {
+        error.Set("ReadDatabaseRecord: Error reading record header");
+        return false;
+    }
+    std::memcpy(header.Bytes(), buffer_.data(), RecordHeader::kSize);
+    if (!header.HasMarker()) {
+        error.Set("ReadDatabaseRecord: Invalid record offset");
+        return false;
+    }
+    if (!EqualsIgnoringCase(header.TableName(), table)) {
+        error.Set("ReadDatabaseRecord: Record at specified offset is not part of the table");
+        return false;
+    }
+    const int length = std::max(0, std::min(header.StoredLength(), max_length));
+    if (got < static_cast<int64_t>(RecordHeader::kSize) + length) {
+        error.Set(
+            "ReadDatabaseRecord: Unable to read existing record from the database - Record Might "
+            "be locked by another user.");
+        return false;
+    }
+    data.assign(buffer_.data() + RecordHeader::kSize, static_cast<size_t>(length));
+    return true;
+}
+
+bool RecordStore::AppendDatabaseRecord(const RecordHeader& header, std::string_view data,
+                                       int64_t* offset, ErrorText& error) {
+    if (!file_) {
+        error.Set("AppendDatabaseRecord: Not connected to database");
+        return false;
+    }
+    const int stored = std::max(0, header.StoredLength());
+    const size_t total = RecordHeader::kSize + static_cast<size_t>(stored);
+    // Offsets are kept in 32-bit number fields: never write a record that the
+    // chain could not point at.
+    const int64_t length = file_->Length();
+    if (length < 0 || length + static_cast<int64_t>(total) > kMaxNumberFieldOffset) {
+        error.Set("AppendDatabaseRecord: Disk-Write error");
+        return false;
+    }
+    buffer_.assign(total, ' ');
+    std::memcpy(buffer_.data(), header.Bytes(), RecordHeader::kSize);
+    std::memcpy(buffer_.data() + RecordHeader::kSize, data.data(),
+                std::min(data.size(), static_cast<size_t>(stored)));
+    if (!file_->Append(buffer_.data(), total, offset)) {
+        error.Set("AppendDatabaseRecord: Disk-Write error");
+        return false;
+    }
+    return true;
+}
+
+bool RecordStore::WriteDatabaseRecord(RecordHeader header, std::string_view data, int64_t* offset,
+                                      ErrorText& error) {
+    if (!file_) {
+        error.Set("WriteDatabaseRecord: Not connected to database");
+        return false;
+    }
+    RecordHeader stored;
+    if (HeaderLockedByOther(*offset) || !file_->ReadAt(*offset, stored.Bytes(), RecordHeader::kSize)) {
+        error.Set("WriteDatabaseRecord: Error reading record header");
+        return false;
+    }
+    if (!stored.HasMarker()) {
+        error.Set("WriteDatabaseRecord: Invalid record offset");
+        return false;
+    }
+    if (!EqualsIgnoringCase(stored.TableName(), header.TableName())) {
+        error.Set("WriteDatabaseRecord: Record at specified offset is not part of the table");
+        return false;
+    }
+    const auto new_length = static_cast<int>(data.size());
+    if (stored.StoredLength() >= new_length) {
+        header.SetStoredLength(stored.StoredLength());
+        if (!file_->WriteAt(*offset, header.Bytes(), RecordHeader::kSize)) {
+            error.Set("WriteDatabaseRecord: Error overwriting record header");
+            return false;
+        }
+        if (!file_->WriteAt(*offset + static_cast<int64_t>(RecordHeader::kSize), data.data(),
+                            data.size())) {
+            error.Set(
+                "WriteDatabaseRecord: Unable to overwrite existing database record - Record Might "
+                "be locked by another user.");
+            return false;
+        }
+        return true;
+    }
+
+    const TableDefinition* found = nullptr;
+    int64_t definition_offset = 0;
+    if (catalog_.Find(header.TableName(), &found, &definition_offset, engine_error_) !=
+        Catalog::Lookup::kFound) {
+        error.Set("WriteDatabaseRecord: Unable to read table definition");
+        return false;
+    }
+    DefinitionLock lock(catalog_, definition_offset);
+    if (!lock.Held()) {
+        error.Set("WriteDatabaseRecord: Error Locking table header");
+        return false;
+    }
+    // Read again under the lock: another engine may have moved the chain head.
+    const TableDefinition* current = catalog_.DefinitionAt(definition_offset);
+    if (current == nullptr) {
+        error.Set("WriteDatabaseRecord: Unable to read table definition");
+        return false;
+    }
+    TableDefinition definition = *current;
+    header.SetStoredLength(new_length);
+    header.SetPrevious(definition.LastRecord());
+    int64_t new_offset = -1;
+    ErrorText ignored;
+    if (!AppendDatabaseRecord(header, data, &new_offset, ignored)) {
+        error.Set(
+            "WriteDatabaseRecord: Unable to overwrite existing database record - Record Might be "
+            "locked by another user.");
+        return false;
+    }
+    stored.SetDeleted(true);
+    if (!file_->WriteAt(*offset, stored.Bytes(), RecordHeader::kSize)) {
+        error.Set("Error updatingold record");
+        return false;
+    }
+    definition.SetLastRecord(new_offset);
+    if (!catalog_.WriteDefinition(definition, definition_offset)) {
+        error.Set("WriteDatabaseRecord: Disk-Write error");
+        return false;
+    }
+    *offset = new_offset;
+    return true;
+}
+
+bool RecordStore::AddNewRecord(std::string_view data, int64_t* offset, std::string_view table,
+                               int64_t* definition_offset, ErrorText& error) {
+    if (!file_) {
+        error.Set("AddNewRecord: Not connected to database");
+        return false;
+    }
+    if (!RecordsetAreAllKeysPopulated(table, data, error)) {
+        return false;
+    }
+    const TableDefinition* found = nullptr;
+    if (catalog_.Find(table, &found, definition_offset, engine_error_) !=
+        Catalog::Lookup::kFound) {
+        error.Set("AddNewRecord: Unable to read table definition");
+        return false;
+    }
+    std::vector<std::string> keys;
+    {
+        DefinitionLock lock(catalog_, *definition_offset);
+        if (!lock.Held()) {
+            error.Set("AddNewRecord: Error Locking table header");
+            return false;
+        }
+        // Read again under the lock: another engine may have moved the chain head.
+        const TableDefinition* current = catalog_.DefinitionAt(*definition_offset);
+        if (current == nullptr) {
+            error.Set("AddNewRecord: Unable to read table definition");
+            return false;
+        }
+        TableDefinition definition = *current;
+        const RecordHeader header = RecordHeader::ForNewRecord(
+            definition.Name(), definition.LastRecord(), static_cast<int>(data.size()));
+        if (!AppendDatabaseRecord(header, data, offset, error)) {
+            return false;
+        }
+        definition.SetLastRecord(*offset);
+        if (!catalog_.WriteDefinition(definition, *definition_offset)) {
+            error.Set("AddNewRecord: Disk-Write error");
+            return false;
+        }
+        keys = KeyEntries(definition, data);
+    }
+    for (const std::string& key : keys) {
+        if (!index_.Insert(key, *offset)) {
+            // The record is stored; say so rather than report a clean success
+            // while the index misses it (a rebuild restores the entries).
+            error.Set("AddNewRecord: Unable to add key entries - rebuild the database");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RecordStore::RecordsetAreAllKeysPopulated(std::string_view table, std::string_view data,
+                                               ErrorText& error) {
+    if (!file_) {
+        engine_error_.Set(
+            "RecordsetAreAllKeysPopulated: No database connection has been established!");
+        return false;
+    }
+    const TableDefinition* definition = nullptr;
+    int64_t definition_offset = 0;
+    if (catalog_.Find(table, &definition, &definition_offset, engine_error_) !=
+        Catalog::Lookup::kFound) {
+        error.Set("RecordsetAreAllKeysPopulated: Could not read table definition");
+        return false;
+    }
+    const int count = std::clamp(definition->ColumnCount(), 0, static_cast<int>(kMaxColumns));
+    size_t offset = 0;
+    for (int j = 0; j < count; ++j) {
+        const auto length = static_cast<size_t>(std::max(definition->ColumnLength(j), 0));
+        if (definition->IsKeyColumn(j) && definition->IsLiveColumn(j)) {
+            const bool inside = offset + length <= data.size();
+            if (!inside || TrimmedView(data.substr(offset, length)).empty()) {
+                char text[ErrorText::kMaxLength + 1];
+                std::snprintf(text, sizeof text, "RecordsetAreAllKeysPopulated: %s cannot be NULL",
+                              std::string(definition->ColumnName(j)).c_str());
+                error.Set(text);
+                return false;
+            }
+        }
+        offset += length;
+    }
+    return true;
+}
+
+std::vector<std::string> RecordStore::KeyEntries(const TableDefinition& definition,
+                                                 std::string_view data) {
+    std::vector<std::string> keys;
+    const int count = std::clamp(definition.ColumnCount(), 0, static_cast<int>(kMaxColumns));
+    size_t offset = 0;
+    for (int j = 0; j < count; ++j) {
+        const auto length = static_cast<size_t>(std::max(definition.ColumnLength(j), 0));
+        if (definition.IsKeyColumn(j) && definition.IsLiveColumn(j) &&
+            offset + length <= data.size()) {
+            const std::string_view value = TrimmedView(data.substr(offset, length));
+            if (!value.empty()) {
+                std::string key(definition.Name());
+                key.append(definition.ColumnName(j));
+                key += IsNumberType(definition.ColumnType(j)) ? PadLeft(value, length)
+                                                              : PadRight(value, length);
+                key.resize(std::min(key.size(), kMaxKeyLength));
+                keys.push_back(std::move(key));
+            }
+        }
+        offset += length;
+    }
+    return keys;
+}
+
+bool RecordStore::LockRecordHeader(int64_t offset) {
+    return !shared_ || (file_ && file_->TryLock(offset, RecordHeader::kSize));
+}
+
+bool RecordStore::UnlockRecordHeader(int64_t offset) {
+    return !shared_ || (file_ && file_->Unlock(offset, RecordHeader::kSize));
+}
+
+}  // namespace varnly::engine

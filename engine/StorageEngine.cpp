@@ -1,0 +1,232 @@
+#include "engine/StorageEngine.h"
+
+#include <cstring>
+
+#include "engine/Fields.h"
+#include "platform/FileSystem.h"
+#include "platform/PathMapping.h"
+
+namespace varnly::engine {
+
+using namespace format;
+using platform::File;
+
+namespace {
+
+constexpr const char* kWorkFolder = "c:\\qdmtrans";
+
+// Drops the data file's extension and puts another one in its place.
+std::string WithExtension(const std::string& data_path, const char* extension) {
+    const size_t slash = data_path.rfind('/');
+    const size_t dot = data_path.rfind('.');
+    const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (has_extension ? data_path.substr(0, dot) : data_path) + extension;
+}
+
+}  // namespace
+
+StorageEngine::StorageEngine() = default;
+
+StorageEngine::~StorageEngine() { CloseDatabase(); }
+
+std::string StorageEngine::DefinitionPath(const std::string& data_path) {
+    return WithExtension(platform::MapPath(data_path), ".qdf");
+}
+
+std::string StorageEngine::IndexPath(const std::string& data_path) {
+    return WithExtension(platform::MapPath(data_path), ".qix");
+}
+
+int StorageEngine::Fail(const char* text) {
+    error_.Set(text);
+    return 0;
+}
+
+int StorageEngine::Create(const char* path) {
+    if (open_) {
+        return Fail("Create: This object is already attached to an open database");
+    }
+    if (path == nullptr || *path == '\0') {
+        return Fail("Create: Error creating database");
+    }
+    const std::string data_path = platform::MapPath(path);
+    const std::string definition_path = DefinitionPath(data_path);
+    const std::string index_path = IndexPath(data_path);
+    std::optional<File> data = File::Create(data_path, File::Access::Exclusive);
+    if (!data || !data->Close()) {
+        return Fail("Create: Error creating database");
+    }
+    if (!Catalog::CreateFile(definition_path)) {
+        platform::RemoveFile(data_path);
+        platform::RemoveFile(definition_path);
+        return Fail("Create: Error creating database definition file");
+    }
+    if (!IndexFile::CreateIndexFile(index_path)) {
+        platform::RemoveFile(data_path);
+        platform::RemoveFile(definition_path);
+        return Fail("Create: Error creating index file");
+    }
+    return 1;
+}
+
+int StorageEngine::OpenDatabase(const char* path, const char* work_name, int /*reserved1*/,
+                                int /*reserved2*/, int shared) {
+    if (open_) {
+        return Fail("OpenDatabase: This object is already connected to a database");
+    }
+    const std::string work_folder = platform::MapPath(kWorkFolder);
+    if (!platform::MakeFolder(work_folder)) {
+        return Fail("OpenDatabase: Unable to create temporary folder.");
+    }
+    const bool is_shared = shared != 0;
+    const std::string data_path = platform::MapPath(path != nullptr ? path : "");
+    if (path == nullptr || !records_.Open(data_path, is_shared)) {
+        return Fail("OpenDatabase: Could not open database file");
+    }
+    work_path_ = work_folder + "/" + (work_name != nullptr ? work_name : "") + ".rs";
+    work_file_ = File::Create(work_path_, File::Access::Exclusive);
+    if (!work_file_) {
+        records_.Close();
+        return Fail("OpenDatabase: Unable to create a write file");
+    }
+    const auto undo = [&](const char* text) {
+        catalog_.Close();
+        records_.Close();
+        work_file_.reset();
+        platform::RemoveFile(work_path_);
+        return Fail(text);
+    };
+    if (!catalog_.Open(DefinitionPath(data_path), is_shared)) {
+        return undo("OpenDatabase: Error opening database definition file");
+    }
+    if (!index_.OpenIndexFile(IndexPath(data_path), is_shared)) {
+        return undo("OpenDatabase: Error opening index file");
+    }
+    shared_ = is_shared;
+    open_ = true;
+    return 1;
+}
+
+int StorageEngine::CloseDatabase() {
+    if (!open_) {
+        return 1;
+    }
+    records_.Close();
+    catalog_.Close();
+    index_.CloseIndexFile();
+    work_file_.reset();
+    platform::RemoveFile(work_path_);
+    open_ = false;
+    return 1;
+}
+
+int StorageEngine::GetTableDef(const char* name, TableDefinition& definition, int64_t& offset) {
+    if (name == nullptr) {
+        return Fail("GetTableDef: Table name cannot be NULL.");
+    }
+    if (!open_) {
+        return Fail("GetTableDef: No database connection has been established!");
+    }
+    if (std::strlen(name) > kMaxNameLength) {
+        return Fail(("GetTableDef: Table name exceeds maximum length - " + std::string(name)).c_str());
+    }
+    const TableDefinition* found = nullptr;
+    if (catalog_.Find(TrimmedView(name), &found, &offset, error_) != Catalog::Lookup::kFound) {
+        return 0;
+    }
+    definition = *found;
+    return 1;
+}
+
+int StorageEngine::UpdateTableDef(const TableDefinition& definition, int64_t offset) {
+    if (!open_) {
+        return Fail("UpdateTableDef: No database connection has been established!");
+    }
+    return catalog_.UpdateTableDef(definition, offset, error_) ? 1 : 0;
+}
+
+int StorageEngine::LockTableDefinition(const char* name) {
+    if (!open_) {
+        return Fail("LockTableDefinition: No database connection has been established!");
+    }
+    if (!shared_) {
+        return 1;
+    }
+    TableDefinition definition;
+    int64_t offset = 0;
+    if (!GetTableDef(name, definition, offset)) {
+        return 0;
+    }
+    return catalog_.LockDefinition(offset) ? 1 : 0;
+}
+
+int StorageEngine::UnlockTableDefinition(const char* name) {
+    if (!open_) {
+        return Fail("UnlockTableDefinition: No database connection has been established!");
+    }
+    if (!shared_) {
+        return 1;
+    }
+    TableDefinition definition;
+    int64_t offset = 0;
+    if (!GetTableDef(name, definition, offset)) {
+        return 0;
+    }
+    return catalog_.UnlockDefinition(offset) ? 1 : 0;
+}
+
+int StorageEngine::AppendTable(const char* name) {
+    if (!open_) {
+        return Fail("AppendTable: No database connection has been established!");
+    }
+    if (name == nullptr) {
+        return 0;
+    }
+    if (std::strlen(name) > kMaxNameLength) {
+        return Fail("AppendTable: Table name may not exceed 32 characters.");
+    }
+    const std::string_view trimmed = TrimmedView(name);
+    if (trimmed.empty()) {
+        // A nameless entry would match every blank lookup and could never be used.
+        return Fail("AppendTable: Table name cannot be empty");
+    }
+    return catalog_.AppendTable(trimmed, error_) ? 1 : 0;
+}
+
+int StorageEngine::AppendColumn(const char* table, const char* column, int type,
+                                int display_width, int length, int precision, int scale, int key,
+                                int second, int third, const char* caption) {
+    if (table == nullptr || column == nullptr) {
+        return 0;
+    }
+    if (!open_) {
+        return Fail("AppendColumn: Database not open");
+    }
+    return catalog_.AppendColumn(table, column, type, display_width, length, precision, scale,
+                                 key != 0, second != 0, third != 0, caption, error_)
+               ? 1
+               : 0;
+}
+
+int StorageEngine::GetLocationInformation(LocationInformation& out) {
+    if (!open_) {
+        return Fail("GetLocationInformation: No database connection has been established!");
+    }
+    return catalog_.GetLocation(out, error_) ? 1 : 0;
+}
+
+int StorageEngine::SetLocationInformation(const LocationInformation& in) {
+    if (!open_) {
+        return Fail("SetLocationInformation: No database connection has been established!");
+    }
+    return catalog_.SetLocation(in, error_) ? 1 : 0;
+}
+
+int StorageEngine::GetLastErrorText(std::string& out) const {
+    out = error_.Text();
+    return 1;
+}
+
+int StorageEngine::ExportDatabase(const char* /*source*/, const char* /*target*/) { return 0; }
+
+}  // namespace varnly::engine

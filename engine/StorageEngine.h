@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/Catalog.h"
+#include "engine/ErrorText.h"
+#include "engine/IndexFile.h"
+#include "engine/RecordStore.h"
+#include "engine/TableDefinition.h"
+#include "platform/File.h"
+
+namespace varnly::engine {
+
+// The embedded database: one engine object holds at most one open database,
+// made of a data file (.qdb), a definition file (.qdf) and an index file (.qix)
+// with the same folder and base name, plus a work file for unsaved edits.
+//
+// Every operation returns 1 on success and 0 on failure. Database-level
+// failures store a text "Operation: reason" in the engine's last error text,
+// read with GetLastErrorText. Nothing throws.
+//
+// Paths may be given the way the application names them ("c:\varnly\varnly.qdb");
+// they are mapped to native paths first.
+class StorageEngine {
+public:
+    StorageEngine();
+    ~StorageEngine();
+    StorageEngine(const StorageEngine&) = delete;
+    StorageEngine& operator=(const StorageEngine&) = delete;
+
+    // Creates an empty database (data, definition and index file, truncating
+    // existing ones) without opening it.
+    int Create(const char* path);
+    // Opens the database; shared = 0 opens it exclusively (no other opener in
+    // this or another process), 1 shared with byte-range locks. The work file is
+    // "c:\qdmtrans\" + work_name + ".rs". The two reserved arguments are ignored.
+    int OpenDatabase(const char* path, const char* work_name, int reserved1, int reserved2,
+                     int shared);
+    // Closes every recordset and the files, and deletes the work file.
+    int CloseDatabase();
+    bool IsOpen() const { return open_; }
+    bool IsShared() const { return shared_; }
+
+    // Copies a table's definition and its offset in the definition file. An
+    // unknown name returns 0 and leaves the last error text as it was.
+    int GetTableDef(const char* name, TableDefinition& definition, int64_t& offset);
+    int UpdateTableDef(const TableDefinition& definition, int64_t offset);
+    int LockTableDefinition(const char* name);
+    int UnlockTableDefinition(const char* name);
+    int AppendTable(const char* name);
+    // key, second and third: non-zero means 'Y'. caption may be null.
+    int AppendColumn(const char* table, const char* column, int type, int display_width,
+                     int length, int precision, int scale, int key, int second, int third,
+                     const char* caption);
+    int GetLocationInformation(LocationInformation& out);
+    int SetLocationInformation(const LocationInformation& in);
+    int GetLastErrorText(std::string& out) const;
+    // Reserved: always 0, no text.
+    int ExportDatabase(const char* source, const char* target);
+
+    // The record layer, for the recordset operations and for tests.
+    RecordStore& Records() { return records_; }
+    IndexFile& Index() { return index_; }
+
+    // The show-failures option: when a display is set, every failure text the
+    // engine stores is also shown through it. Off (null) by default.
+    void SetFailureDisplay(FailureDisplay* display) { failure_display_ = display; }
+
+    // The native paths of a database's files, derived from its data file path.
+    static std::string DefinitionPath(const std::string& data_path);
+    static std::string IndexPath(const std::string& data_path);
+
+private:
+    int Fail(const char* text);
+
+    FailureDisplay* failure_display_ = nullptr;
+    ErrorText error_{&failure_display_};
+    bool open_ = false;
+    bool shared_ = false;
+    Catalog catalog_;
+    IndexFile index_;
+    RecordStore records_{catalog_, index_, error_};
+    std::optional<platform::File> work_file_;
+    std::string work_path_;
+};
+
+}  // namespace varnly::engine

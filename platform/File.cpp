@@ -1,0 +1,207 @@
+#include "platform/File.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <limits>
+#include <utility>
+
+namespace varnly::platform {
+
+namespace {
+
+// The open mode is a lock on one byte far beyond any data: exclusive openers
+// hold it for writing, shared openers for reading. It never meets a record or
+// page lock, which all lie inside the file.
+constexpr off_t kOpenModeLockOffset = std::numeric_limits<off_t>::max() - 1;
+
+File::WriteFaultHook& FaultHook() {
+    static File::WriteFaultHook hook;
+    return hook;
+}
+
+bool SetLock(int fd, short type, off_t offset, off_t length) {
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = offset;
+    lock.l_len = length;
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+}  // namespace
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+std::optional<File> File::Open(const std::string& path, Access access) {
+    return OpenWith(path, access, false);
+}
+
+std::optional<File> File::Create(const std::string& path, Access access) {
+    return OpenWith(path, access, true);
+}
+
+std::optional<File> File::OpenWith(const std::string& path, Access access, bool create) {
+    const int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
+    File file;
+    file.fd_ = ::open(path.c_str(), flags, 0644);
+    if (file.fd_ < 0) {
+        return std::nullopt;
+    }
+    file.path_ = path;
+    const short mode = access == Access::Exclusive ? F_WRLCK : F_RDLCK;
+    if (!SetLock(file.fd_, mode, kOpenModeLockOffset, 1)) {
+        return std::nullopt;
+    }
+    if (create && ::ftruncate(file.fd_, 0) != 0) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+bool File::ReadAt(int64_t offset, void* buffer, size_t n) const {
+    return ReadSomeAt(offset, buffer, n) == static_cast<int64_t>(n);
+}
+
+int64_t File::ReadSomeAt(int64_t offset, void* buffer, size_t n) const {
+    if (fd_ < 0 || offset < 0) {
+        return -1;
+    }
+    auto* out = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd_, out + done, n - done, offset + static_cast<off_t>(done));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<int64_t>(done);
+}
+
+bool File::WriteAt(int64_t offset, const void* data, size_t n) {
+    if (fd_ < 0 || offset < 0 || WriteFaults(offset, n)) {
+        return false;
+    }
+    const auto* in = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t put = ::pwrite(fd_, in + done, n - done, offset + static_cast<off_t>(done));
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+bool File::Append(const void* data, size_t n, int64_t* offset) {
+    if (fd_ < 0 || WriteFaults(-1, n)) {
+        return false;
+    }
+    // O_APPEND makes the kernel pick the end and write there in one step, so an
+    // appender on another handle cannot slip in between. It is switched on only
+    // for this write because pwrite() on an O_APPEND handle ignores its offset.
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags < 0 || fcntl(fd_, F_SETFL, flags | O_APPEND) != 0) {
+        return false;
+    }
+    ssize_t put;
+    do {
+        put = ::write(fd_, data, n);
+    } while (put < 0 && errno == EINTR);
+    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+    fcntl(fd_, F_SETFL, flags);
+    if (put != static_cast<ssize_t>(n) || end < 0) {
+        return false;
+    }
+    if (offset != nullptr) {
+        *offset = static_cast<int64_t>(end) - static_cast<int64_t>(n);
+    }
+    return true;
+}
+
+int64_t File::Length() const {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+        return -1;
+    }
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool File::Truncate(int64_t length) {
+    return fd_ >= 0 && !WriteFaults(length, 0) && ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
+}
+
+bool File::TryLock(int64_t offset, int64_t length) {
+    if (fd_ < 0 || offset < 0 || length <= 0) {
+        return false;
+    }
+    const int64_t size = Length();
+    if (size < 0 || offset + length > size) {
+        return false;
+    }
+    return SetLock(fd_, F_WRLCK, offset, length);
+}
+
+bool File::Unlock(int64_t offset, int64_t length) {
+    if (fd_ < 0 || offset < 0 || length <= 0) {
+        return false;
+    }
+    return SetLock(fd_, F_UNLCK, offset, length);
+}
+
+bool File::IsLockedByOther(int64_t offset, int64_t length) const {
+    if (fd_ < 0 || length <= 0) {
+        return false;
+    }
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = offset;
+    probe.l_len = length;
+    if (fcntl(fd_, F_OFD_GETLK, &probe) != 0) {
+        return true;  // cannot tell: treat the range as unavailable
+    }
+    return probe.l_type != F_UNLCK;
+}
+
+bool File::Close() {
+    if (fd_ < 0) {
+        return true;
+    }
+    const int fd = std::exchange(fd_, -1);
+    return ::close(fd) == 0;  // closing the description drops all its locks
+}
+
+void File::SetWriteFaultHook(WriteFaultHook hook) { FaultHook() = std::move(hook); }
+
+bool File::WriteFaults(int64_t offset, size_t n) const {
+    const WriteFaultHook& hook = FaultHook();
+    return hook && hook(path_, offset, n);
+}
+
+}  // namespace varnly::platform

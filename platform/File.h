@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace varnly::platform {
+
+// An open file for reading and writing at 64-bit offsets, with non-blocking
+// byte-range locks. Locks are Linux open-file-description locks, so two File
+// objects exclude each other whether they live in one process or in two.
+// The locks are advisory: callers that must not read or write a range held by
+// someone else ask IsLockedByOther() first.
+class File {
+public:
+    enum class Access {
+        Exclusive,  // no other File may have the file open at the same time
+        Shared,     // other shared openers are allowed, an exclusive one is not
+    };
+
+    File() = default;
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Opens an existing file. Fails when it does not exist or when the access
+    // conflicts with another opener.
+    static std::optional<File> Open(const std::string& path, Access access);
+    // Creates the file, or truncates an existing one once the access was granted.
+    static std::optional<File> Create(const std::string& path, Access access);
+
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& Path() const { return path_; }
+
+    // Reads exactly n bytes; false on error or when the file ends first.
+    bool ReadAt(int64_t offset, void* buffer, size_t n) const;
+    // Reads up to n bytes; returns the count read (0 at end of file), -1 on error.
+    int64_t ReadSomeAt(int64_t offset, void* buffer, size_t n) const;
+    // Writes all n bytes at the offset.
+    bool WriteAt(int64_t offset, const void* data, size_t n);
+    // Writes all n bytes at the end of the file as one step and reports where they
+    // begin. Appenders on other handles never overlap.
+    bool Append(const void* data, size_t n, int64_t* offset);
+    // Current length in bytes, -1 on error.
+    int64_t Length() const;
+    bool Truncate(int64_t length);
+
+    // Locks [offset, offset + length) for this handle without waiting. A range
+    // that reaches past the end of the file is refused before any lock is tried.
+    bool TryLock(int64_t offset, int64_t length);
+    bool Unlock(int64_t offset, int64_t length);
+    // True when another handle holds a lock overlapping the range.
+    bool IsLockedByOther(int64_t offset, int64_t length) const;
+
+    // Closes the handle; false when closing reported an error.
+    bool Close();
+
+    // Test seam: when set, every write and append first asks the hook, and fails
+    // without writing when it answers true. Tests use it to simulate a full disk.
+    using WriteFaultHook = std::function<bool(const std::string& path, int64_t offset, size_t n)>;
+    static void SetWriteFaultHook(WriteFaultHook hook);
+
+private:
+    static std::optional<File> OpenWith(const std::string& path, Access access, bool create);
+    bool WriteFaults(int64_t offset, size_t n) const;
+
+    int fd_ = -1;
+    std::string path_;
+};
+
+}  // namespace varnly::platform

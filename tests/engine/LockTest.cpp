@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/engine/EngineTestSupport.h"
+
+namespace varnly::engine {
+namespace {
+
+using testing::EngineTest;
+
+// Two engines with the database open in shared mode, as two registers would.
+class SharedLockTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Open(engine_, 1, "FIRST");
+        AddCustomersTable(engine_);
+        int64_t definition_offset = 0;
+        ASSERT_TRUE(engine_.Records().AddNewRecord(CustomerData("1", "Ada", "Leeds"), &record_,
+                                                   "customers", &definition_offset, error_));
+        Open(other_, 1, "SECOND");
+    }
+
+    // What a second engine in a child process can do while this one holds its
+    // locks: one bit per operation that succeeded.
+    int ChildAttempts() {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            StorageEngine engine;
+            if (!engine.OpenDatabase(data_path_.c_str(), "CHILD", 0, 0, 1)) {
+                ::_exit(100);
+            }
+            ErrorText error;
+            RecordHeader header;
+            std::string data;
+            int succeeded = 0;
+            succeeded |= engine.Records().LockRecordHeader(record_) ? 1 : 0;
+            succeeded |= engine.Records().ReadDatabaseRecord("customers", header, data, record_,
+                                                             41, error)
+                             ? 2
+                             : 0;
+            succeeded |= engine.LockTableDefinition("customers") ? 4 : 0;
+            succeeded |= engine.Index().LockRoot() ? 8 : 0;
+            ::_exit(succeeded);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    StorageEngine other_;
+    int64_t record_ = -1;
+    ErrorText error_;
+    RecordHeader header_;
+    std::string data_;
+};
+
+TEST_F(SharedLockTest, HeldRecordHeaderRefusesLocksReadsAndWritesOfOthers) {
+    ASSERT_TRUE(engine_.Records().LockRecordHeader(record_));
+    EXPECT_TRUE(engine_.Records().ReadDatabaseRecord("customers", header_, data_, record_, 41, error_))
+        << "the holder still reads its own record";
+
+    EXPECT_FALSE(other_.Records().LockRecordHeader(record_));
+    EXPECT_FALSE(other_.Records().ReadDatabaseRecord("customers", header_, data_, record_, 41, error_));
+    EXPECT_EQ(error_.Text(), "ReadDatabaseRecord: Error reading record header");
+    RecordHeader header = RecordHeader::ForNewRecord("customers", -1, 41);
+    int64_t where = record_;
+    EXPECT_FALSE(other_.Records().WriteDatabaseRecord(header, CustomerData("1", "X", "Y"), &where,
+                                                      error_));
+    EXPECT_EQ(error_.Text(), "WriteDatabaseRecord: Error reading record header");
+
+    ASSERT_TRUE(engine_.Records().UnlockRecordHeader(record_));
+    EXPECT_TRUE(other_.Records().ReadDatabaseRecord("customers", header_, data_, record_, 41, error_));
+    EXPECT_TRUE(other_.Records().LockRecordHeader(record_));
+}
+
+TEST_F(SharedLockTest, HeldTableDefinitionRefusesColumnsAndRecordsOfOthers) {
+    ASSERT_EQ(engine_.LockTableDefinition("customers"), 1);
+    EXPECT_EQ(other_.LockTableDefinition("customers"), 0);
+    EXPECT_EQ(other_.AppendColumn("customers", "notes", 4, 5, 5, 0, 0, 0, 0, 0, nullptr), 0);
+    int64_t offset = -1;
+    int64_t definition_offset = -1;
+    EXPECT_FALSE(other_.Records().AddNewRecord(CustomerData("2", "Bo", "York"), &offset,
+                                               "customers", &definition_offset, error_));
+    ASSERT_EQ(engine_.UnlockTableDefinition("customers"), 1);
+
+    ASSERT_TRUE(other_.Records().AddNewRecord(CustomerData("2", "Bo", "York"), &offset,
+                                              "customers", &definition_offset, error_))
+        << error_.Text();
+    // The first engine sees the chain head the second one moved, so its own
+    // record links to it instead of losing it.
+    int64_t third = -1;
+    ASSERT_TRUE(engine_.Records().AddNewRecord(CustomerData("3", "Cy", "Bath"), &third,
+                                               "customers", &definition_offset, error_));
+    ASSERT_TRUE(engine_.Records().ReadDatabaseRecord("customers", header_, data_, third, 41, error_));
+    EXPECT_EQ(header_.Previous(), offset);
+}
+
+TEST_F(SharedLockTest, HeldIndexRootRefusesOtherUpdateRunsAndReaders) {
+    ASSERT_TRUE(engine_.Index().LockRoot());
+    EXPECT_FALSE(other_.Index().LockRoot());
+    IndexCursor cursor;
+    EXPECT_FALSE(other_.Index().First(cursor)) << "the root page cannot be read while locked";
+    EXPECT_TRUE(engine_.Index().First(cursor));
+    ASSERT_TRUE(engine_.Index().UnlockRoot());
+    EXPECT_TRUE(other_.Index().First(cursor));
+    EXPECT_TRUE(other_.Index().LockRoot());
+}
+
+TEST_F(SharedLockTest, AnotherProcessIsRefusedEveryHeldRangeAtOnce) {
+    EXPECT_EQ(ChildAttempts(), 1 | 2 | 4 | 8) << "nothing is held yet";
+    ASSERT_TRUE(engine_.Records().LockRecordHeader(record_));
+    ASSERT_EQ(engine_.LockTableDefinition("customers"), 1);
+    ASSERT_TRUE(engine_.Index().LockRoot());
+    EXPECT_EQ(ChildAttempts(), 0);
+}
+
+TEST_F(EngineTest, ExclusiveOpenRefusesEverySecondOpener) {
+    Open(engine_, 0, "FIRST");
+    StorageEngine other;
+    EXPECT_EQ(other.OpenDatabase(data_path_.c_str(), "SECOND", 0, 0, 0), 0);
+    EXPECT_EQ(LastError(other), "OpenDatabase: Could not open database file");
+    EXPECT_EQ(other.OpenDatabase(data_path_.c_str(), "SECOND", 0, 0, 1), 0);
+    EXPECT_EQ(engine_.LockTableDefinition("anything"), 1) << "exclusive mode never locks";
+
+    engine_.CloseDatabase();
+    Open(engine_, 1, "FIRST");
+    EXPECT_EQ(other.OpenDatabase(data_path_.c_str(), "FIRST", 0, 0, 1), 0)
+        << "the work file is always exclusive";
+    EXPECT_EQ(LastError(other), "OpenDatabase: Unable to create a write file");
+    EXPECT_EQ(other.OpenDatabase(data_path_.c_str(), "SECOND", 0, 0, 0), 0);
+    EXPECT_EQ(other.OpenDatabase(data_path_.c_str(), "SECOND", 0, 0, 1), 1);
+}
+
+}  // namespace
+}  // namespace varnly::engine
