@@ -1,0 +1,598 @@
+#include "engine/IndexFile.h"
+
+#include <algorithm>
+#include <list>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/Fields.h"
+#include "engine/FileFormat.h"
+#include "engine/IndexPage.h"
+
+namespace varnly::engine {
+
+namespace {
+
+constexpr int64_t kPageSize = static_cast<int64_t>(format::kIndexPageSize);
+constexpr int64_t kRoot = 0;
+constexpr int64_t kNone = -1;
+// Entries a page keeps on each side of a split: slots 1 .. 9 stay, 10 .. 20 move.
+constexpr int kLeftCount = 9;
+constexpr int kRightCount = IndexPage::kSplitCount - kLeftCount;
+// Pages kept in memory in exclusive mode (about 11 MB).
+constexpr size_t kCachedPages = 4096;
+// No sound tree is this deep; a longer descent means the links form a loop.
+constexpr int kMaxDepth = 64;
+
+// The key as it is stored: it ends at its first NUL and after 100 characters.
+std::string_view StoredKey(std::string_view key) {
+    return key.substr(0, std::min(key.find('\0'), format::kMaxKeyLength));
+}
+
+// How a descent treats keys equal to the one sought.
+enum class Bound {
+    Lower,  // stop before equal keys: position of the first key >= K
+    Upper,  // pass equal keys: position of the first key > K
+};
+
+// The first slot in 1 .. count whose key is >= K (Lower) or > K (Upper), or
+// count + 1 when there is none.
+int Position(const IndexPage& page, std::string_view key, Bound bound) {
+    const int count = page.Count();
+    for (int slot = 1; slot <= count; ++slot) {
+        const int order = CompareIgnoringCase(page.Key(slot), key);
+        if (bound == Bound::Lower ? order >= 0 : order > 0) {
+            return slot;
+        }
+    }
+    return count + 1;
+}
+
+// Moves slots at .. count up by one to free slot `at`.
+void OpenSlot(IndexPage& page, int at) {
+    for (int slot = page.Count(); slot >= at; --slot) {
+        page.CopySlot(slot + 1, page, slot);
+    }
+}
+
+void SetEntry(IndexPage& page, int slot, std::string_view key, int64_t payload, int64_t child) {
+    page.ClearSlot(slot);
+    page.SetKey(slot, key);
+    page.SetPayload(slot, payload);
+    page.SetChild(slot, child);
+}
+
+void FillCursor(int64_t offset, const IndexPage& page, int slot, IndexCursor& cursor) {
+    cursor.page = offset;
+    cursor.slot = slot;
+    cursor.key = std::string(page.Key(slot));
+    cursor.payload = page.Payload(slot);
+}
+
+// Runs a positioning step on a copy so that a failed call leaves the cursor as it was.
+template <typename Step>
+bool Reposition(IndexCursor& cursor, Step step) {
+    IndexCursor moved = cursor;
+    if (!step(moved)) {
+        return false;
+    }
+    cursor = std::move(moved);
+    return true;
+}
+
+}  // namespace
+
+struct IndexFile::Impl {
+    platform::File file;
+    bool shared = false;
+
+    // Exclusive mode only: recently used pages, most recent first. Writes go to
+    // the file first, so the file is always current and eviction costs nothing.
+    std::list<std::pair<int64_t, IndexPage>> lru;
+    std::unordered_map<int64_t, std::list<std::pair<int64_t, IndexPage>>::iterator> cached;
+
+    explicit Impl(platform::File opened, bool is_shared)
+        : file(std::move(opened)), shared(is_shared) {}
+
+    // --- Page access ---
+
+    // In shared mode the root page is unavailable while another handle holds
+    // its lock: that engine is in the middle of changing the tree.
+    bool RootAvailable() const { return !shared || !file.IsLockedByOther(kRoot, kPageSize); }
+
+    void Remember(int64_t offset, const IndexPage& page) {
+        if (shared) {
+            return;
+        }
+        if (auto it = cached.find(offset); it != cached.end()) {
+            it->second->second = page;
+            lru.splice(lru.begin(), lru, it->second);
+            return;
+        }
+        if (lru.size() >= kCachedPages) {
+            cached.erase(lru.back().first);
+            lru.pop_back();
+        }
+        lru.emplace_front(offset, page);
+        cached.emplace(offset, lru.begin());
+    }
+
+    void Forget(int64_t offset) {
+        if (auto it = cached.find(offset); it != cached.end()) {
+            lru.erase(it->second);
+            cached.erase(it);
+        }
+    }
+
+    bool ReadPage(int64_t offset, IndexPage& page) {
+        if (offset < 0) {
+            return false;
+        }
+        if (offset == kRoot && !RootAvailable()) {
+            return false;
+        }
+        if (auto it = cached.find(offset); it != cached.end()) {
+            lru.splice(lru.begin(), lru, it->second);
+            page = it->second->second;
+            return true;
+        }
+        if (!file.ReadAt(offset, page.Data(), format::kIndexPageSize)) {
+            return false;
+        }
+        // A count outside the slots would make every later access run off the page.
+        if (page.Count() < 0 || page.Count() > IndexPage::kSplitCount) {
+            return false;
+        }
+        Remember(offset, page);
+        return true;
+    }
+
+    bool WritePage(int64_t offset, const IndexPage& page) {
+        if (offset == kRoot && !RootAvailable()) {
+            return false;
+        }
+        if (!file.WriteAt(offset, page.Data(), format::kIndexPageSize)) {
+            Forget(offset);  // the file may now hold part of the page
+            return false;
+        }
+        Remember(offset, page);
+        return true;
+    }
+
+    bool AppendPage(const IndexPage& page, int64_t* offset) {
+        if (!file.Append(page.Data(), format::kIndexPageSize, offset)) {
+            // Drop a partly written page so that later pages stay on page boundaries.
+            const int64_t length = file.Length();
+            if (length > 0 && length % kPageSize != 0) {
+                file.Truncate(length - length % kPageSize);
+            }
+            return false;
+        }
+        Remember(*offset, page);
+        return true;
+    }
+
+    bool SetParentOf(int64_t child, int64_t parent) {
+        IndexPage page;
+        if (!ReadPage(child, page)) {
+            return false;
+        }
+        page.SetParent(parent);
+        return WritePage(child, page);
+    }
+
+    // --- Positioning ---
+
+    // Descends from the root to the leaf whose range holds the key and gives the
+    // position of the key in it.
+    bool Descend(std::string_view key, Bound bound, int64_t& offset, IndexPage& page, int& slot) {
+        offset = kRoot;
+        if (!ReadPage(offset, page)) {
+            return false;
+        }
+        for (int depth = 0; depth < kMaxDepth; ++depth) {
+            slot = Position(page, key, bound);
+            const int64_t child = page.Child(slot - 1);
+            if (child == kNone) {
+                return true;
+            }
+            offset = child;
+            if (!ReadPage(offset, page)) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // Descends along the leftmost (first) or rightmost (last) child of every page.
+    bool DescendToEdge(bool last, int64_t& offset, IndexPage& page) {
+        offset = kRoot;
+        if (!ReadPage(offset, page)) {
+            return false;
+        }
+        for (int depth = 0; depth < kMaxDepth; ++depth) {
+            const int64_t child = page.Child(last ? page.Count() : 0);
+            if (child == kNone) {
+                return true;
+            }
+            offset = child;
+            if (!ReadPage(offset, page)) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // Stands on the first or the last live entry of the index.
+    bool Edge(bool last, IndexCursor& cursor) {
+        int64_t offset;
+        IndexPage page;
+        if (!DescendToEdge(last, offset, page)) {
+            return false;
+        }
+        return last ? Backward(offset, page, page.Count(), cursor)
+                    : Forward(offset, page, 1, cursor);
+    }
+
+    // Stands on the first live entry at or after `slot` of the leaf, following
+    // the next links. `page` holds the leaf at `offset`.
+    bool Forward(int64_t offset, IndexPage& page, int slot, IndexCursor& cursor) {
+        while (true) {
+            for (; slot <= page.Count(); ++slot) {
+                if (!page.Deleted(slot)) {
+                    FillCursor(offset, page, slot, cursor);
+                    return true;
+                }
+            }
+            offset = page.Next();
+            if (offset == kNone || !ReadPage(offset, page)) {
+                return false;
+            }
+            slot = 1;
+        }
+    }
+
+    // Stands on the last live entry at or before `slot` of the leaf (0 meaning
+    // before the first), following the previous links.
+    bool Backward(int64_t offset, IndexPage& page, int slot, IndexCursor& cursor) {
+        while (true) {
+            for (slot = std::min(slot, page.Count()); slot >= 1; --slot) {
+                if (!page.Deleted(slot)) {
+                    FillCursor(offset, page, slot, cursor);
+                    return true;
+                }
+            }
+            offset = page.Previous();
+            if (offset == kNone || !ReadPage(offset, page)) {
+                return false;
+            }
+            slot = page.Count();
+        }
+    }
+
+    // Stands on the first live entry at or after (forward) or the last live
+    // entry before (backward) the position of the key at the leaf level.
+    // A descent reaches the leaf whose range holds that position; entries equal
+    // to a separator may lie at the end of the leaf before it, which is why
+    // first-equal and less-than searches descend before equal separators.
+    bool Find(std::string_view key, Bound bound, bool forward, IndexCursor& cursor) {
+        int64_t offset;
+        IndexPage page;
+        int slot;
+        if (!Descend(StoredKey(key), bound, offset, page, slot)) {
+            return false;
+        }
+        return forward ? Forward(offset, page, slot, cursor)
+                       : Backward(offset, page, slot - 1, cursor);
+    }
+
+    // --- Insertion ---
+
+    bool Insert(std::string_view key, int64_t payload) {
+        // Each round that does not insert has split a page left full by an
+        // earlier failed write, so the rounds are bounded by the tree's height.
+        for (int round = 0; round < kMaxDepth; ++round) {
+            int64_t offset;
+            IndexPage leaf;
+            int slot;
+            if (!Descend(key, Bound::Upper, offset, leaf, slot)) {
+                return false;
+            }
+            if (leaf.Count() >= IndexPage::kSplitCount) {
+                if (!SplitWhileFull(offset, leaf)) {
+                    return false;
+                }
+                continue;
+            }
+            OpenSlot(leaf, slot);
+            SetEntry(leaf, slot, key, payload, kNone);
+            leaf.SetCount(leaf.Count() + 1);
+            if (!WritePage(offset, leaf)) {
+                return false;
+            }
+            return SplitWhileFull(offset, leaf);
+        }
+        return false;
+    }
+
+    // Splits the page and then each parent that the separator filled up.
+    bool SplitWhileFull(int64_t offset, IndexPage& page) {
+        for (int depth = 0; page.Count() >= IndexPage::kSplitCount; ++depth) {
+            if (depth >= kMaxDepth) {
+                return false;
+            }
+            if (offset == kRoot) {
+                return SplitRoot(page);
+            }
+            if (!Split(offset, page)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The right half of a full page: its slots 10 .. 20 as slots 1 .. 11, and the
+    // child of slot 9 as the child of slot 0. That child stays the left half's:
+    // no search descends through slot 0 of a right half, because the parent
+    // sends only keys from the separator on to it.
+    static IndexPage RightHalf(const IndexPage& full) {
+        IndexPage right;
+        right.SetChild(0, full.Child(kLeftCount));
+        for (int slot = 1; slot <= kRightCount; ++slot) {
+            right.CopySlot(slot, full, kLeftCount + slot);
+        }
+        right.SetCount(kRightCount);
+        return right;
+    }
+
+    static void KeepLeftHalf(IndexPage& page) {
+        for (int slot = kLeftCount + 1; slot <= IndexPage::kSplitCount; ++slot) {
+            page.ClearSlot(slot);
+        }
+        page.SetCount(kLeftCount);
+    }
+
+    bool AdoptChildren(const IndexPage& page, int from_slot, int64_t parent) {
+        for (int slot = from_slot; slot <= page.Count(); ++slot) {
+            const int64_t child = page.Child(slot);
+            if (child != kNone && !SetParentOf(child, parent)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Splits a full page below the root and puts the separator into its parent.
+    // On success `offset` and `page` hold the parent. The new page is appended
+    // before any existing page changes, so a failure leaves every entry reachable.
+    bool Split(int64_t& offset, IndexPage& page) {
+        IndexPage parent;
+        if (!ReadPage(page.Parent(), parent)) {
+            return false;
+        }
+        if (parent.Count() >= IndexPage::kSplitCount) {
+            // An earlier failed write left the parent full: make room there first.
+            // That may move this page under a new parent, so read it again.
+            int64_t parent_offset = page.Parent();
+            if (!SplitWhileFull(parent_offset, parent) || !ReadPage(offset, page) ||
+                !ReadPage(page.Parent(), parent)) {
+                return false;
+            }
+        }
+        const int64_t parent_offset = page.Parent();
+
+        IndexPage right = RightHalf(page);
+        right.SetParent(parent_offset);
+        right.SetPrevious(offset);
+        right.SetNext(page.Next());
+        int64_t right_offset;
+        if (!AppendPage(right, &right_offset)) {
+            return false;
+        }
+        if (page.Next() != kNone) {
+            IndexPage next;
+            if (!ReadPage(page.Next(), next)) {
+                return false;
+            }
+            next.SetPrevious(right_offset);
+            if (!WritePage(page.Next(), next)) {
+                return false;
+            }
+        }
+        if (!AdoptChildren(right, 1, right_offset)) {
+            return false;
+        }
+        KeepLeftHalf(page);
+        page.SetNext(right_offset);
+        if (!WritePage(offset, page)) {
+            return false;
+        }
+
+        const int slot = Position(parent, right.Key(1), Bound::Upper);
+        OpenSlot(parent, slot);
+        SetEntry(parent, slot, right.Key(1), right.Payload(1), right_offset);
+        parent.SetChild(slot - 1, offset);
+        parent.SetCount(parent.Count() + 1);
+        if (!WritePage(parent_offset, parent)) {
+            return false;
+        }
+        offset = parent_offset;
+        page = std::move(parent);
+        return true;
+    }
+
+    // Splits the full root into two new pages A and B and rewrites the root at
+    // offset 0 with the single separator between them: the tree grows a level.
+    bool SplitRoot(IndexPage& root) {
+        IndexPage left = root;
+        KeepLeftHalf(left);
+        left.SetParent(kRoot);
+        IndexPage right = RightHalf(root);
+        right.SetParent(kRoot);
+        int64_t left_offset;
+        int64_t right_offset;
+        if (!AppendPage(left, &left_offset)) {
+            return false;
+        }
+        right.SetPrevious(left_offset);
+        if (!AppendPage(right, &right_offset)) {
+            return false;
+        }
+        left.SetNext(right_offset);
+        if (!WritePage(left_offset, left) || !AdoptChildren(left, 0, left_offset) ||
+            !AdoptChildren(right, 1, right_offset)) {
+            return false;
+        }
+        IndexPage new_root;
+        new_root.SetChild(0, left_offset);
+        SetEntry(new_root, 1, right.Key(1), right.Payload(1), right_offset);
+        new_root.SetCount(1);
+        if (!WritePage(kRoot, new_root)) {
+            return false;
+        }
+        root = std::move(new_root);
+        return true;
+    }
+
+    // --- Removal ---
+
+    bool Remove(std::string_view key, int64_t payload) {
+        IndexCursor cursor;
+        if (!Find(key, Bound::Lower, true, cursor)) {
+            return false;
+        }
+        while (CompareIgnoringCase(cursor.key, key) == 0) {
+            if (cursor.payload == payload) {
+                IndexPage page;
+                if (!ReadPage(cursor.page, page)) {
+                    return false;
+                }
+                page.SetDeleted(cursor.slot, true);
+                return WritePage(cursor.page, page);
+            }
+            if (!Step(cursor, true)) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // Moves the cursor to the following or preceding live entry.
+    bool Step(IndexCursor& cursor, bool forward) {
+        IndexPage page;
+        if (cursor.page < 0 || !ReadPage(cursor.page, page)) {
+            return false;
+        }
+        return forward ? Forward(cursor.page, page, cursor.slot + 1, cursor)
+                       : Backward(cursor.page, page, cursor.slot - 1, cursor);
+    }
+};
+
+IndexFile::IndexFile() = default;
+IndexFile::~IndexFile() = default;
+
+bool IndexFile::CreateIndexFile(const std::string& path) {
+    std::optional<platform::File> file =
+        platform::File::Create(path, platform::File::Access::Exclusive);
+    if (!file) {
+        return false;
+    }
+    const IndexPage root;
+    const bool written = file->WriteAt(kRoot, root.Data(), format::kIndexPageSize);
+    return file->Close() && written;
+}
+
+bool IndexFile::OpenIndexFile(const std::string& path, bool shared) {
+    CloseIndexFile();
+    std::optional<platform::File> file = platform::File::Open(
+        path, shared ? platform::File::Access::Shared : platform::File::Access::Exclusive);
+    if (!file) {
+        return false;
+    }
+    impl_ = std::make_unique<Impl>(std::move(*file), shared);
+    return true;
+}
+
+void IndexFile::CloseIndexFile() {
+    impl_.reset();
+}
+
+bool IndexFile::IsOpen() const {
+    return impl_ != nullptr;
+}
+
+bool IndexFile::Insert(std::string_view key, int64_t payload) {
+    return impl_ && impl_->Insert(StoredKey(key), payload);
+}
+
+bool IndexFile::Remove(std::string_view key, int64_t payload) {
+    return impl_ && impl_->Remove(StoredKey(key), payload);
+}
+
+bool IndexFile::First(IndexCursor& cursor) {
+    return impl_ && Reposition(cursor, [&](IndexCursor& c) { return impl_->Edge(false, c); });
+}
+
+bool IndexFile::Last(IndexCursor& cursor) {
+    return impl_ && Reposition(cursor, [&](IndexCursor& c) { return impl_->Edge(true, c); });
+}
+
+bool IndexFile::Next(IndexCursor& cursor) {
+    return impl_ && Reposition(cursor, [&](IndexCursor& c) { return impl_->Step(c, true); });
+}
+
+bool IndexFile::Prev(IndexCursor& cursor) {
+    return impl_ && Reposition(cursor, [&](IndexCursor& c) { return impl_->Step(c, false); });
+}
+
+bool IndexFile::FindEqual(std::string_view key, IndexCursor& cursor) {
+    if (!impl_) {
+        return false;
+    }
+    const std::string_view stored = StoredKey(key);
+    return Reposition(cursor, [&](IndexCursor& c) {
+        return impl_->Find(stored, Bound::Lower, true, c) &&
+               CompareIgnoringCase(c.key, stored) == 0;
+    });
+}
+
+bool IndexFile::FindGreater(std::string_view key, IndexCursor& cursor) {
+    return impl_ && Reposition(cursor, [&](IndexCursor& c) {
+               return impl_->Find(key, Bound::Upper, true, c);
+           });
+}
+
+bool IndexFile::FindGreaterOrEqual(std::string_view key, IndexCursor& cursor) {
+    return impl_ && Reposition(cursor, [&](IndexCursor& c) {
+               return impl_->Find(key, Bound::Lower, true, c);
+           });
+}
+
+bool IndexFile::FindLess(std::string_view key, IndexCursor& cursor) {
+    return impl_ && Reposition(cursor, [&](IndexCursor& c) {
+               return impl_->Find(key, Bound::Lower, false, c);
+           });
+}
+
+bool IndexFile::FindLessOrEqual(std::string_view key, IndexCursor& cursor) {
+    return impl_ && Reposition(cursor, [&](IndexCursor& c) {
+               return impl_->Find(key, Bound::Upper, false, c);
+           });
+}
+
+bool IndexFile::LockRoot() {
+    if (!impl_) {
+        return false;
+    }
+    return !impl_->shared || impl_->file.TryLock(kRoot, kPageSize);
+}
+
+bool IndexFile::UnlockRoot() {
+    if (!impl_) {
+        return false;
+    }
+    return !impl_->shared || impl_->file.Unlock(kRoot, kPageSize);
+}
+
+}  // namespace varnly::engine
