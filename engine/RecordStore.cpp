@@ -311,3 +311,208 @@ bool RecordStore::UnlockRecordHeader(int64_t offset) {
 }
 
 }  // namespace varnly::engine
+
+namespace varnly::engine {
+
+namespace {
+
+constexpr int64_t kScanWindow = 1 << 20;
+
+// Removes the key entries of the old data and adds those of the new data,
+// leaving alone an entry that would be removed and added back unchanged.
+bool ReplaceKeyEntries(IndexFile& index, const std::vector<std::string>& old_keys,
+                       int64_t old_offset, const std::vector<std::string>& new_keys,
+                       int64_t new_offset) {
+    bool ok = true;
+    for (const std::string& key : old_keys) {
+        const bool kept = old_offset == new_offset &&
+                          std::find(new_keys.begin(), new_keys.end(), key) != new_keys.end();
+        if (!kept) {
+            ok = index.Remove(key, old_offset) && ok;
+        }
+    }
+    for (const std::string& key : new_keys) {
+        const bool kept = old_offset == new_offset &&
+                          std::find(old_keys.begin(), old_keys.end(), key) != old_keys.end();
+        if (!kept) {
+            ok = index.Insert(key, new_offset) && ok;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool RecordStore::UpdateRecord(std::string_view data, int row_number, ResultSetFile& rows,
+                               std::string_view table, int64_t /*definition_offset*/,
+                               ErrorText& error) {
+    if (!file_) {
+        error.Set("UpdateRecord: Database not open!");
+        return false;
+    }
+    if (row_number < 1) {
+        error.Set("UpdateRecord: Current record not set");
+        return false;
+    }
+    ResultRow row;
+    if (!rows.Read(row_number, row)) {
+        error.Set("UpdateRecord: Unable to read existing record from the database");
+        return false;
+    }
+    if (row.RecordOffset() < 0) {
+        error.Set("UpdateRecord: Current record not set");
+        return false;
+    }
+    if (!RecordsetAreAllKeysPopulated(table, data, error)) {
+        return false;
+    }
+    const TableDefinition* found = nullptr;
+    int64_t found_offset = 0;
+    if (catalog_.Find(table, &found, &found_offset, engine_error_) != Catalog::Lookup::kFound) {
+        error.Set("UpdateRecord: Unable to read table definition");
+        return false;
+    }
+    const TableDefinition definition = *found;
+    RecordHeader header;
+    std::string old_data;
+    const int64_t old_offset = row.RecordOffset();
+    if (!ReadDatabaseRecord(table, header, old_data, old_offset, static_cast<int>(data.size()),
+                            error)) {
+        return false;
+    }
+    header.SetUpdateCount(header.UpdateCount() + 1);
+    int64_t new_offset = old_offset;
+    if (!WriteDatabaseRecord(header, data, &new_offset, error)) {
+        return false;
+    }
+    const bool keys_ok = ReplaceKeyEntries(index_, KeyEntries(definition, old_data), old_offset,
+                                           KeyEntries(definition, data), new_offset);
+    if (new_offset != old_offset) {
+        row.SetRecordOffset(new_offset);
+        rows.Write(row_number, row);
+    }
+    if (!keys_ok) {
+        error.Set("UpdateRecord: Unable to update key entries - rebuild the database");
+        return false;
+    }
+    return true;
+}
+
+bool RecordStore::DeleteRecord(std::string_view table, int64_t /*definition_offset*/,
+                               int row_number, ResultSetFile& rows, ErrorText& error) {
+    if (!file_) {
+        error.Set("DeleteRecord: Database not open!");
+        return false;
+    }
+    if (row_number < 1) {
+        error.Set("DeleteRecord: Invalid record offset");
+        return false;
+    }
+    ResultRow row;
+    if (!rows.Read(row_number, row)) {
+        error.Set("DeleteRecord: Unable to read existing record from the database");
+        return false;
+    }
+    if (row.RecordOffset() < 0) {
+        error.Set("DeleteRecord: Current record not set");
+        return false;
+    }
+    if (!row.IsDeleted()) {
+        error.Set("DeleteRecord: Record was never marked for deletion");
+        return false;
+    }
+    const TableDefinition* found = nullptr;
+    int64_t found_offset = 0;
+    if (catalog_.Find(table, &found, &found_offset, engine_error_) != Catalog::Lookup::kFound) {
+        error.Set("DeleteRecord: Unable to read table definition");
+        return false;
+    }
+    DefinitionLock lock(catalog_, found_offset);
+    if (!lock.Held()) {
+        error.Set("DeleteRecord: Error Locking table header");
+        return false;
+    }
+    const TableDefinition* current = catalog_.DefinitionAt(found_offset);
+    if (current == nullptr) {
+        error.Set("DeleteRecord: Unable to read table definition");
+        return false;
+    }
+    TableDefinition definition = *current;
+    RecordHeader header;
+    std::string data;
+    const int64_t offset = row.RecordOffset();
+    if (!ReadDatabaseRecord(table, header, data, offset, definition.RecordLength(), error)) {
+        return false;
+    }
+    header.SetUpdateCount(header.UpdateCount() + 1);
+    header.SetDeleted(true);
+    int64_t where = offset;
+    if (!WriteDatabaseRecord(header, data, &where, error)) {
+        return false;
+    }
+    bool keys_ok = true;
+    for (const std::string& key : KeyEntries(definition, data)) {
+        keys_ok = index_.Remove(key, offset) && keys_ok;
+    }
+    if (definition.LastRecord() == offset) {
+        definition.SetLastRecord(header.Previous());
+        if (!catalog_.WriteDefinition(definition, found_offset)) {
+            error.Set("DeleteRecord: Disk-Write error");
+            return false;
+        }
+    }
+    if (!keys_ok) {
+        error.Set("DeleteRecord: Unable to remove key entries - rebuild the database");
+        return false;
+    }
+    return true;
+}
+
+void RecordStore::BeginScan() { window_length_ = 0; }
+
+RecordStore::ScanResult RecordStore::ScanRecord(int64_t offset, RecordHeader& header,
+                                                std::string_view& data, bool forward) {
+    if (!file_ || offset < 0) {
+        return ScanResult::kUnreadable;
+    }
+    const auto holds = [&](int64_t first, int64_t length) {
+        return first >= window_start_ && first + length <= window_start_ + window_length_;
+    };
+    const auto header_size = static_cast<int64_t>(RecordHeader::kSize);
+    if (!holds(offset, header_size)) {
+        // Walking backwards, the window ends just past the longest record that
+        // can start here, so the records before it come in the same read;
+        // walking forwards, it starts at the record.
+        const int64_t end = forward ? offset + kScanWindow : offset + header_size + kMaxRecordLength;
+        window_start_ = forward ? offset : std::max<int64_t>(0, end - kScanWindow);
+        window_.resize(static_cast<size_t>(end - window_start_));
+        window_length_ = std::max<int64_t>(0, file_->ReadSomeAt(window_start_, window_.data(), window_.size()));
+        if (!holds(offset, header_size)) {
+            return ScanResult::kUnreadable;
+        }
+    }
+    std::memcpy(header.Bytes(), window_.data() + (offset - window_start_), RecordHeader::kSize);
+    if (!header.HasMarker()) {
+        return ScanResult::kUnreadable;
+    }
+    if (HeaderLockedByOther(offset)) {
+        return ScanResult::kNoData;
+    }
+    const int64_t length = std::max(0, header.StoredLength());
+    const int64_t data_start = offset + header_size;
+    if (!holds(data_start, length)) {
+        if (length > kScanWindow) {
+            return ScanResult::kNoData;
+        }
+        window_start_ = data_start;
+        window_.resize(static_cast<size_t>(length));
+        window_length_ = std::max<int64_t>(0, file_->ReadSomeAt(data_start, window_.data(), window_.size()));
+        if (!holds(data_start, length)) {
+            return ScanResult::kNoData;  // the file ends early
+        }
+    }
+    data = std::string_view(window_.data() + (data_start - window_start_), static_cast<size_t>(length));
+    return ScanResult::kOk;
+}
+
+}  // namespace varnly::engine

@@ -10,6 +10,7 @@
 #include "engine/ErrorText.h"
 #include "engine/IndexFile.h"
 #include "engine/RecordHeader.h"
+#include "engine/ResultSetFile.h"
 #include "engine/TableDefinition.h"
 #include "platform/File.h"
 
@@ -54,6 +55,30 @@ public:
     bool RecordsetAreAllKeysPopulated(std::string_view table, std::string_view data,
                                       ErrorText& error);
 
+    // Rewrites the record behind a result row with new data and replaces its
+    // key entries; a record that moves gets its new offset stored in the row.
+    bool UpdateRecord(std::string_view data, int row_number, ResultSetFile& rows,
+                      std::string_view table, int64_t definition_offset, ErrorText& error);
+    // Marks the record behind a result row (itself marked deleted) deleted,
+    // removes its key entries and unhooks it when it is the chain head.
+    bool DeleteRecord(std::string_view table, int64_t definition_offset, int row_number,
+                      ResultSetFile& rows, ErrorText& error);
+
+    // Walking many records: they are read through a large window of the file,
+    // because the records of a walk mostly lie close together. A chain walk
+    // runs backwards through the file, a walk of a result set forwards.
+    // BeginScan() drops what an earlier walk read.
+    enum class ScanResult {
+        kOk,          // header and data in hand
+        kNoData,      // the header is in hand but not the data: another engine holds
+                      // the header's lock (shared mode) or the file ends early
+        kUnreadable,  // no record header at this offset
+    };
+    void BeginScan();
+    // data stays valid until the next call.
+    ScanResult ScanRecord(int64_t offset, RecordHeader& header, std::string_view& data,
+                          bool forward = false);
+
     // The index keys of a record's live key columns with non-blank values:
     // table name, column name and the value padded to the column length
     // (right-justified for number types), cut to 100 characters.
@@ -74,6 +99,9 @@ private:
     std::optional<platform::File> file_;
     bool shared_ = false;
     std::string buffer_;  // reused for reads and appends
+    std::vector<char> window_;
+    int64_t window_start_ = 0;
+    int64_t window_length_ = 0;
 };
 
 }  // namespace varnly::engine

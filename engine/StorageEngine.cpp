@@ -1,5 +1,6 @@
 #include "engine/StorageEngine.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Fields.h"
@@ -111,6 +112,10 @@ int StorageEngine::CloseDatabase() {
     if (!open_) {
         return 1;
     }
+    for (auto& recordset : recordsets_) {
+        recordset->Close();
+    }
+    recordsets_.clear();
     records_.Close();
     catalog_.Close();
     index_.CloseIndexFile();
@@ -226,6 +231,98 @@ int StorageEngine::GetLastErrorText(std::string& out) const {
     out = error_.Text();
     return 1;
 }
+
+Recordset* StorageEngine::FindRecordset(int id) {
+    for (auto& recordset : recordsets_) {
+        if (recordset->Id() == id) {
+            return recordset.get();
+        }
+    }
+    return nullptr;
+}
+
+int StorageEngine::CreateRecordset(int& id) {
+    if (!open_) {
+        return Fail("CreateRecordset: No database connection has been established!");
+    }
+    int highest = 0;
+    for (const auto& recordset : recordsets_) {
+        highest = std::max(highest, recordset->Id());
+    }
+    id = highest + 1;
+    recordsets_.push_back(std::make_unique<Recordset>(*this, id));
+    return 1;
+}
+
+int StorageEngine::RecordsetClose(int id) {
+    Recordset* recordset = FindRecordset(id);
+    if (recordset == nullptr || !recordset->Close()) {
+        return 0;
+    }
+    std::erase_if(recordsets_, [id](const auto& r) { return r->Id() == id; });
+    return 1;
+}
+
+// The remaining recordset operations look the recordset up and pass the call on.
+#define VARNLY_FORWARD(call)                         \
+    Recordset* recordset = FindRecordset(id);        \
+    return recordset != nullptr ? recordset->call : 0
+
+int StorageEngine::RecordsetAddFilterColumn(int id, const char* column, const char* op,
+                                            const char* value, int caller_first,
+                                            int caller_second) {
+    VARNLY_FORWARD(AddFilterColumn(column, op, value, caller_first, caller_second));
+}
+int StorageEngine::RecordsetOpen(int id, const char* table) { VARNLY_FORWARD(Open(table)); }
+int StorageEngine::RecordsetIsConnected(int id) { VARNLY_FORWARD(IsConnected()); }
+int StorageEngine::RecordsetMoveFirst(int id) { VARNLY_FORWARD(MoveFirst()); }
+int StorageEngine::RecordsetMoveNext(int id) { VARNLY_FORWARD(MoveNext()); }
+int StorageEngine::RecordsetMovePrev(int id) { VARNLY_FORWARD(MovePrev()); }
+int StorageEngine::RecordsetMoveLast(int id) { VARNLY_FORWARD(MoveLast()); }
+int StorageEngine::RecordsetCanBookmark(int id) { VARNLY_FORWARD(CanBookmark()); }
+int StorageEngine::RecordsetGetBookmark(int id, int& bookmark) {
+    VARNLY_FORWARD(GetBookmark(bookmark));
+}
+int StorageEngine::RecordsetSetBookmark(int id, int bookmark) {
+    VARNLY_FORWARD(SetBookmark(bookmark));
+}
+int StorageEngine::RecordsetGetRowCount(int id, int& count) { VARNLY_FORWARD(GetRowCount(count)); }
+int StorageEngine::RecordsetAddRow(int id) { VARNLY_FORWARD(AddRow()); }
+int StorageEngine::RecordsetSetFieldValue(int id, const char* column, const char* value) {
+    VARNLY_FORWARD(SetFieldValue(column, value));
+}
+int StorageEngine::RecordsetGetFieldValue(int id, const char* column, std::string& value) {
+    VARNLY_FORWARD(GetFieldValue(column, value));
+}
+int StorageEngine::RecordsetDeleteCurrentRow(int id, int& direction) {
+    VARNLY_FORWARD(DeleteCurrentRow(direction));
+}
+int StorageEngine::RecordsetDeleteAll(int id) { VARNLY_FORWARD(DeleteAll()); }
+int StorageEngine::RecordsetUpdate(int id) { VARNLY_FORWARD(Update()); }
+int StorageEngine::RecordsetLockCurrentRecord(int id) { VARNLY_FORWARD(LockCurrentRecord()); }
+int StorageEngine::RecordsetUnlockCurrentRecord(int id) { VARNLY_FORWARD(UnlockCurrentRecord()); }
+int StorageEngine::RecordsetLockAll(int id) { VARNLY_FORWARD(LockAll()); }
+int StorageEngine::RecordsetUnlockAll(int id) { VARNLY_FORWARD(UnlockAll()); }
+int StorageEngine::RecordsetGetLastError(int id, std::string& text) {
+    VARNLY_FORWARD(GetLastError(text));
+}
+int StorageEngine::RecordsetSort(int id, const char* column, int ascending) {
+    VARNLY_FORWARD(Sort(column, ascending));
+}
+int StorageEngine::RecordsetFindRow(int id, const char* column, const char* text) {
+    VARNLY_FORWARD(FindRow(column, text));
+}
+int StorageEngine::RecordsetSelectRow(int id, int row) { VARNLY_FORWARD(SelectRow(row)); }
+int StorageEngine::RecordsetDeselectRow(int id, int row) { VARNLY_FORWARD(DeselectRow(row)); }
+int StorageEngine::RecordsetSelectRowsRange(int id, int first, int last) {
+    VARNLY_FORWARD(SelectRowsRange(first, last));
+}
+int StorageEngine::RecordsetIsRowSelected(int id, int row) { VARNLY_FORWARD(IsRowSelected(row)); }
+int StorageEngine::RecordsetGetSelectedRowCount(int id, int& count) {
+    VARNLY_FORWARD(GetSelectedRowCount(count));
+}
+
+#undef VARNLY_FORWARD
 
 int StorageEngine::ExportDatabase(const char* /*source*/, const char* /*target*/) { return 0; }
 

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Catalog.h"
 #include "engine/ErrorText.h"
 #include "engine/IndexFile.h"
 #include "engine/RecordStore.h"
+#include "engine/Recordset.h"
 #include "engine/TableDefinition.h"
 #include "platform/File.h"
 
@@ -60,6 +63,46 @@ public:
     // Reserved: always 0, no text.
     int ExportDatabase(const char* source, const char* target);
 
+    // Recordsets. Each operation takes the RecordsetId first; an id that is not
+    // in use returns 0 without any text. Failures go to the recordset's own
+    // last error text (RecordsetGetLastError), except CreateRecordset's.
+    int CreateRecordset(int& id);
+    int RecordsetAddFilterColumn(int id, const char* column, const char* op, const char* value,
+                                 int caller_first, int caller_second);
+    int RecordsetOpen(int id, const char* table);
+    int RecordsetClose(int id);
+    int RecordsetIsConnected(int id);
+    int RecordsetMoveFirst(int id);
+    int RecordsetMoveNext(int id);
+    int RecordsetMovePrev(int id);
+    int RecordsetMoveLast(int id);
+    int RecordsetCanBookmark(int id);
+    int RecordsetGetBookmark(int id, int& bookmark);
+    int RecordsetSetBookmark(int id, int bookmark);
+    int RecordsetGetRowCount(int id, int& count);
+    int RecordsetAddRow(int id);
+    int RecordsetSetFieldValue(int id, const char* column, const char* value);
+    int RecordsetGetFieldValue(int id, const char* column, std::string& value);
+    int RecordsetDeleteCurrentRow(int id, int& direction);
+    int RecordsetDeleteAll(int id);
+    int RecordsetUpdate(int id);
+    int RecordsetLockCurrentRecord(int id);
+    int RecordsetUnlockCurrentRecord(int id);
+    int RecordsetLockAll(int id);
+    int RecordsetUnlockAll(int id);
+    int RecordsetGetLastError(int id, std::string& text);
+    int RecordsetSort(int id, const char* column, int ascending);
+    int RecordsetFindRow(int id, const char* column, const char* text);
+    int RecordsetSelectRow(int id, int row);
+    int RecordsetDeselectRow(int id, int row);
+    int RecordsetSelectRowsRange(int id, int first, int last);
+    int RecordsetIsRowSelected(int id, int row);
+    int RecordsetGetSelectedRowCount(int id, int& count);
+
+    // Compacts the closed database at the path into fresh files. The old files
+    // stay untouched until the new ones are complete.
+    int Rebuild(const char* path);
+
     // The record layer, for the recordset operations and for tests.
     RecordStore& Records() { return records_; }
     IndexFile& Index() { return index_; }
@@ -73,7 +116,12 @@ public:
     static std::string IndexPath(const std::string& data_path);
 
 private:
+    friend class Recordset;
+    friend class RecordsetSorter;
+    friend class ResultSetBuilder;
+
     int Fail(const char* text);
+    Recordset* FindRecordset(int id);
 
     FailureDisplay* failure_display_ = nullptr;
     ErrorText error_{&failure_display_};
@@ -84,6 +132,7 @@ private:
     RecordStore records_{catalog_, index_, error_};
     std::optional<platform::File> work_file_;
     std::string work_path_;
+    std::vector<std::unique_ptr<Recordset>> recordsets_;  // in creation order
 };
 
 }  // namespace varnly::engine

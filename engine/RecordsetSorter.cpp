@@ -1,0 +1,172 @@
+#include "engine/RecordsetSorter.h"
+
+#include <cstring>
+
+#include "engine/Fields.h"
+#include "engine/IndexFile.h"
+#include "engine/Recordset.h"
+#include "engine/StorageEngine.h"
+#include "platform/FileSystem.h"
+
+namespace varnly::engine {
+
+namespace {
+
+bool IsNumberType(int type) { return type == 1 || type == 2 || type == 3; }
+
+// The sort file: a private temporary B+-tree, always deleted with this object.
+class SortFile {
+public:
+    SortFile() : path_(platform::CreateUniqueTempFile("sort", ".tix")) {
+        created_ = !path_.empty() && IndexFile::CreateIndexFile(path_) && index_.OpenIndexFile(path_, false);
+    }
+    ~SortFile() {
+        index_.CloseIndexFile();
+        if (!path_.empty()) {
+            platform::RemoveFile(path_);
+        }
+    }
+    bool Created() const { return created_; }
+    IndexFile& Index() { return index_; }
+
+private:
+    std::string path_;
+    IndexFile index_;
+    bool created_ = false;
+};
+
+}  // namespace
+
+bool Recordset::RowValue(const ResultRow& row, int offset, int length, std::string& value) {
+    std::string_view data;
+    std::string copy;
+    RecordHeader header;
+    const bool use_copy = row.IsNew() || (!row.IsDeleted() && row.WorkCopy() >= 0);
+    if (use_copy) {
+        if (row.WorkCopy() < 0) {
+            return false;
+        }
+        copy.resize(static_cast<size_t>(record_length_));
+        if (!engine_.work_file_->ReadAt(row.WorkCopy(), copy.data(), copy.size())) {
+            return false;
+        }
+        data = copy;
+    } else {
+        if (row.RecordOffset() < 0 ||
+            engine_.records_.ScanRecord(row.RecordOffset(), header, data, true) !=
+                RecordStore::ScanResult::kOk ||
+            !EqualsIgnoringCase(header.TableName(), table_)) {
+            return false;
+        }
+    }
+    value.clear();
+    if (static_cast<size_t>(offset) + static_cast<size_t>(length) <= data.size()) {
+        value = std::string(TrimmedView(data.substr(static_cast<size_t>(offset), static_cast<size_t>(length))));
+    }
+    return true;
+}
+
+int RecordsetSorter::Sort(const char* column, bool ascending) {
+    Recordset& rs = recordset_;
+    if (column == nullptr) {
+        return 0;
+    }
+    if (!rs.CheckOpen({"RecordsetSort: Database not open", "RecordsetSort: Recordset not open"})) {
+        return 0;
+    }
+    const TableDefinition* definition = nullptr;
+    int64_t definition_offset = 0;
+    if (rs.engine_.catalog_.Find(rs.table_, &definition, &definition_offset, rs.engine_.error_) !=
+        Catalog::Lookup::kFound) {
+        return rs.Fail("RecordsetSort: Disk-Read error");
+    }
+    const ColumnPlace place = definition->FindColumn(TrimmedView(column));
+    if (place.index < 0 || place.dropped) {
+        return rs.Fail(std::string("RecordsetSort: Invalid column name: ") + column);
+    }
+    const std::string column_name(definition->ColumnName(place.index));
+
+    SortFile sort_file;
+    if (!sort_file.Created()) {
+        return rs.Fail("RecordsetSort: Disk-Write error");
+    }
+    IndexFile& index = sort_file.Index();
+    const auto width = static_cast<size_t>(place.length);
+    int inserted = 0;
+    ResultRow row;
+    std::string value;
+    rs.engine_.records_.BeginScan();
+    for (int n = 1; n <= rs.rows_->RowCount(); ++n) {
+        if (!rs.ReadRow(n, row) || !rs.RowValue(row, place.offset, place.length, value)) {
+            continue;
+        }
+        if (value.empty()) {
+            value.assign(1, '!');
+        }
+        const std::string key = IsNumberType(place.type) ? PadLeft(value, width) : PadRight(value, width);
+        if (!index.Insert(key, static_cast<int64_t>(ResultRow::kSize) * (n - 1))) {
+            return rs.Fail("RecordsetSort: Disk-Write error");
+        }
+        ++inserted;
+    }
+    if (inserted > 0) {
+        std::unique_ptr<ResultSetFile> sorted = ResultSetFile::Create();
+        if (sorted) {
+            IndexCursor cursor;
+            bool ok = true;
+            for (bool more = ascending ? index.First(cursor) : index.Last(cursor); more && ok;
+                 more = ascending ? index.Next(cursor) : index.Prev(cursor)) {
+                const int n = static_cast<int>(cursor.payload / static_cast<int64_t>(ResultRow::kSize)) + 1;
+                ok = rs.ReadRow(n, row) && sorted->Append(row);
+            }
+            if (!ok || !sorted->Flush()) {
+                return rs.Fail("RecordsetSort: Disk-Write error");
+            }
+            rs.rows_ = std::move(sorted);
+            rs.current_ = 1;
+        }
+    }
+    rs.sort_column_ = column_name;
+    return 1;
+}
+
+int RecordsetSorter::FindRow(const char* column, const char* text) {
+    Recordset& rs = recordset_;
+    if (column == nullptr || text == nullptr) {
+        return 0;
+    }
+    if (!rs.CheckOpen({"RecordsetFindRow: Database not open", "RecordsetFindRow: Recordset not open"})) {
+        return 0;
+    }
+    const TableDefinition* definition = nullptr;
+    int64_t definition_offset = 0;
+    if (rs.engine_.catalog_.Find(rs.table_, &definition, &definition_offset, rs.engine_.error_) !=
+        Catalog::Lookup::kFound) {
+        return rs.Fail("RecordsetFindRow: Disk-Read error");
+    }
+    const ColumnPlace place = definition->FindColumn(TrimmedView(column));
+    if (place.index < 0 || place.dropped) {
+        return rs.Fail(std::string("RecordsetFindRow: Invalid column name: ") + column);
+    }
+    if (!EqualsIgnoringCase(definition->ColumnName(place.index), rs.sort_column_) &&
+        !Sort(column, true)) {
+        return 0;
+    }
+    const std::string_view wanted(text);
+    ResultRow row;
+    std::string value;
+    rs.engine_.records_.BeginScan();
+    for (int n = 1; n <= rs.rows_->RowCount(); ++n) {
+        if (!rs.ReadRow(n, row) || !row.IsReachable() ||
+            !rs.RowValue(row, place.offset, place.length, value)) {
+            continue;
+        }
+        if (StartsWithIgnoringCase(value, wanted)) {
+            rs.current_ = n;
+            return 1;
+        }
+    }
+    return rs.Fail("No match Found");
+}
+
+}  // namespace varnly::engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/FilterColumn.h"
+#include "engine/ResultSetFile.h"
+#include "engine/TableDefinition.h"
+
+namespace varnly::engine {
+
+class StorageEngine;
+
+// Builds the result set of a recordset being opened: resolves its filter
+// conditions against the table definition, then either walks the key index
+// from the best condition on a key column or scans the table's record chain,
+// and writes one ResultRow per matching record.
+class ResultSetBuilder {
+public:
+    ResultSetBuilder(StorageEngine& engine, const TableDefinition& definition,
+                     int64_t definition_offset, std::vector<FilterColumn>& filters);
+
+    // A new result-set file, or null when a condition names no live column or
+    // a file cannot be made. Index results come in key order (descending for
+    // "<" and "<="), scan results oldest record first.
+    std::unique_ptr<ResultSetFile> Build();
+
+    // Whether a record's data passes every resolved condition. A condition on a
+    // column that lies beyond the data (added after the record was written)
+    // does not exclude it.
+    static bool MeetsAllFilterCriteria(const std::vector<FilterColumn>& filters,
+                                       std::string_view data);
+
+private:
+    bool Resolve();
+    const FilterColumn* ChooseLookup() const;
+    bool FromIndex(const FilterColumn& lookup, ResultSetFile& out);
+    bool FromScan(ResultSetFile& out);
+    bool AppendRow(ResultSetFile& out, int64_t record_offset);
+
+    StorageEngine& engine_;
+    const TableDefinition& definition_;
+    const int64_t definition_offset_;
+    std::vector<FilterColumn>& filters_;
+    std::string table_;
+};
+
+}  // namespace varnly::engine
