@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/Fields.h"
+#include "engine/Rebuilder.h"
 #include "platform/FileSystem.h"
 #include "platform/PathMapping.h"
 
@@ -323,6 +324,10 @@ int StorageEngine::RecordsetGetSelectedRowCount(int id, int& count) {
 }
 
 #undef VARNLY_FORWARD
+
+int StorageEngine::Rebuild(const char* path) {
+    return path != nullptr && Rebuilder(error_).Rebuild(path) ? 1 : 0;
+}
 
 int StorageEngine::ExportDatabase(const char* /*source*/, const char* /*target*/) { return 0; }
 

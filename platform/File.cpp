@@ -156,6 +156,8 @@ bool File::Truncate(int64_t length) {
     return fd_ >= 0 && !WriteFaults(length, 0) && ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
 }
 
+bool File::Sync() { return fd_ >= 0 && ::fdatasync(fd_) == 0; }
+
 bool File::TryLock(int64_t offset, int64_t length) {
     if (fd_ < 0 || offset < 0 || length <= 0) {
         return false;

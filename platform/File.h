@@ -48,6 +48,8 @@ public:
     // Current length in bytes, -1 on error.
     int64_t Length() const;
     bool Truncate(int64_t length);
+    // Waits until the file's data is on the disk.
+    bool Sync();
 
     // Locks [offset, offset + length) for this handle without waiting. A range
     // that reaches past the end of the file is refused before any lock is tried.

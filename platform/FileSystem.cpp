@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -25,7 +26,24 @@ bool RenameFile(const std::string& from, const std::string& to) {
 }
 
 bool ExchangeFiles(const std::string& a, const std::string& b) {
-    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // The file system cannot exchange: keep b reachable under a third name,
+    // move a over b in one step, then give a the old b. b never goes missing.
+    const std::string keep = b + ".exchange";
+    ::unlink(keep.c_str());
+    if (::link(b.c_str(), keep.c_str()) != 0) {
+        return false;
+    }
+    if (::rename(a.c_str(), b.c_str()) != 0) {
+        ::unlink(keep.c_str());
+        return false;
+    }
+    return ::rename(keep.c_str(), a.c_str()) == 0;
 }
 
 bool CopyFile(const std::string& from, const std::string& to) {
