@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnly::tools {
+
+// One --where condition, passed to the engine as given.
+struct WhereCondition {
+    std::string column;
+    std::string op;
+    std::string value;
+};
+
+// One COLUMN=VALUE argument.
+struct Assignment {
+    std::string column;
+    std::string value;
+};
+
+// The column declared by add-column.
+struct ColumnSpec {
+    std::string name;
+    int type = 0;
+    int length = 0;
+    bool key = false;
+    int precision = 0;
+    int scale = 0;
+    std::optional<int> width;  // the effective length when not given
+    std::optional<std::string> caption;
+};
+
+// A parsed qdmtool invocation.
+struct ToolCommand {
+    enum class Kind {
+        kHelp,
+        kCreate,
+        kTables,
+        kDescribe,
+        kAddTable,
+        kAddColumn,
+        kSelect,
+        kCount,
+        kInsert,
+        kUpdate,
+        kDelete,
+        kLocation,
+        kRebuild,
+        kVerify,
+    };
+
+    Kind kind = Kind::kHelp;
+    std::string database;
+    std::string table;
+    std::vector<WhereCondition> where;
+    std::optional<std::string> sort_column;
+    bool descending = false;
+    std::vector<std::string> columns;  // select --columns; empty means all live columns
+    std::vector<Assignment> assignments;
+    ColumnSpec column;
+    std::optional<std::array<std::string, 8>> location;  // location --set
+};
+
+// Turns the arguments after the program name into a ToolCommand. Only the
+// shape of the command line is checked here; names, operators and values go
+// to the engine, which applies its own rules.
+class CommandLine {
+public:
+    // Nothing on a usage error; Error() then says what is wrong.
+    std::optional<ToolCommand> Parse(const std::vector<std::string>& args);
+    const std::string& Error() const { return error_; }
+
+    // The short synopsis printed with a usage error.
+    static const char* Usage();
+    // The full help of --help.
+    static const char* Help();
+
+private:
+    bool Fail(std::string text);
+
+    std::string error_;
+};
+
+}  // namespace varnly::tools
