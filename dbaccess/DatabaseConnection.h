@@ -1,0 +1,160 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/StorageEngine.h"
+
+namespace varnly::dbaccess {
+
+class NetworkClient;
+
+// The one object through which program code reaches data. It serves every
+// call in one of two modes fixed when it is opened: local mode calls its own
+// StorageEngine; network mode sends each call to the database server as one
+// request and waits for its reply.
+//
+// Every operation returns 1 on success and 0 on failure, and returns 0 at
+// once, touching neither engine nor socket, when the connection is not
+// connected (Create and Rebuild excepted, see below). The reason for a failure
+// is asked for with RecordsetGetLastError (recordset operations) or
+// GetLastErrorText (database-level operations); in network mode those are
+// themselves requests, and the client keeps no text of its own.
+//
+// Results that differ between the modes:
+// - local mode returns texts cut to 499 characters;
+// - network mode returns texts trimmed of blanks; a "~" in a data text (field,
+//   filter, find and location values) travels as a blank; an empty reply
+//   field reads as empty text or 0; RecordsetDeleteCurrentRow leaves its
+//   direction unchanged;
+// - Create, Rebuild, AppendTable, AppendColumn and ExportDatabase exist only
+//   in local mode: while the network flag is set (from a network connect until
+//   the next successful local open) they return 0 without sending anything.
+//
+// Used from one thread; each call blocks until the engine returns or the
+// reply arrives (at most the reply wait of NetworkClient).
+class DatabaseConnection {
+public:
+    // Texts returned in local mode pass through a buffer of this many bytes.
+    static constexpr size_t kLocalTextBuffer = 500;
+
+    DatabaseConnection();
+    // Disconnects.
+    ~DatabaseConnection();
+    DatabaseConnection(const DatabaseConnection&) = delete;
+    DatabaseConnection& operator=(const DatabaseConnection&) = delete;
+
+    // Opening and closing. A second open or connect while connected is
+    // refused and leaves the first connection as it was.
+    // Opens the database exclusively in the engine; on success connected in
+    // local mode. The two reserved arguments are ignored.
+    int OpenDatabase(const std::string& path, const std::string& work_name, int reserved1 = 0,
+                     int reserved2 = 0);
+    // Connects to the database server at address:port (dotted address or host
+    // name); on success connected in network mode. The path and work name are
+    // not sent: the server decides which database it serves.
+    int CreateSocketWindow(const std::string& path, const std::string& work_name,
+                           const std::string& server_address, int port);
+    // Closes the socket or the engine's database; harmless when not connected.
+    void Disconnect();
+    // Local mode: whether the engine has a database open; network mode: the
+    // connected flag (a server that went away is only noticed by a call).
+    int IsConnected() const;
+    bool IsNetwork() const { return network_; }
+
+    // Debug mode on shows every engine failure text through the failure display
+    // (see SetFailureDisplay); off only stores the texts. Off at first. The
+    // server's engines are not affected.
+    void SetDebugMode(int on);
+    // The display that debug mode uses, provided by the user interface; null
+    // (the default) means debug mode shows nothing. Not owned.
+    void SetFailureDisplay(engine::FailureDisplay* display);
+
+    // Local-only operations.
+    // Creates an empty database without opening it; needs no open database and
+    // fails (engine text) while one is open.
+    int Create(const std::string& path);
+    // Compacts the database at the path, which must not be open.
+    int Rebuild(const std::string& path);
+    int AppendTable(const std::string& name);
+    // key, second, third: non-zero means yes. A null caption gives the
+    // column's name as its caption.
+    int AppendColumn(const std::string& table, const std::string& column, int type,
+                     int display_width, int length, int precision, int scale, int key, int second,
+                     int third, const char* caption = nullptr);
+    // Always 0.
+    int ExportDatabase(const std::string& source, const std::string& target);
+
+    // Database-level operations.
+    int GetLocationInformation(engine::LocationInformation& out);
+    int SetLocationInformation(const engine::LocationInformation& in);
+    int GetLastErrorText(std::string& out);
+
+    // Recordsets; the id is the one CreateRecordset issued.
+    int CreateRecordset(int& id);
+    int RecordsetOpen(int id, const std::string& table);
+    int RecordsetClose(int id);
+    int RecordsetAddFilterColumn(int id, const std::string& column, const std::string& op,
+                                 const std::string& value, int caller_first, int caller_second);
+    // 1 when the recordset is open.
+    int RecordsetIsConnected(int id);
+    int RecordsetLockCurrentRecord(int id);
+    int RecordsetUnlockCurrentRecord(int id);
+    int RecordsetLockAll(int id);
+    int RecordsetUnlockAll(int id);
+    int RecordsetGetLastError(int id, std::string& text);
+    int RecordsetCanBookmark(int id);
+    int RecordsetSetBookmark(int id, int bookmark);
+    int RecordsetGetBookmark(int id, int& bookmark);
+    int RecordsetGetRowCount(int id, int& count);
+    int RecordsetGetSelectedRowCount(int id, int& count);
+    int RecordsetAddRow(int id);
+    int RecordsetSetFieldValue(int id, const std::string& column, const std::string& value);
+    int RecordsetGetFieldValue(int id, const std::string& column, std::string& value);
+    int RecordsetUpdate(int id);
+    // Local mode passes the engine's direction out; network mode leaves it.
+    int RecordsetDeleteCurrentRow(int id, int& direction);
+    int RecordsetDeleteAll(int id);
+    int RecordsetMoveFirst(int id);
+    int RecordsetMoveNext(int id);
+    int RecordsetMovePrev(int id);
+    int RecordsetMoveLast(int id);
+    int RecordsetFindRow(int id, const std::string& column, const std::string& text);
+    int RecordsetSort(int id, const std::string& column, int ascending);
+    int RecordsetSelectRow(int id, int row);
+    int RecordsetDeselectRow(int id, int row);
+    int RecordsetSelectRowsRange(int id, int first, int last);
+    // 1 when the row is selected.
+    int RecordsetIsRowSelected(int id, int row);
+
+    // Tests only: the reply wait of network mode, for this and later connects.
+    void SetReplyWaitForTesting(std::chrono::milliseconds wait);
+
+private:
+    using Fields = std::vector<std::string>;
+
+    // Whether a call may go ahead in local mode (connected, local).
+    bool Local() const { return connected_ && !network_; }
+    // One request in network mode; the reply's fields on success. The reply
+    // echoes `command` unless `echo` names another word.
+    std::optional<Fields> Call(std::string_view command, const Fields& arguments,
+                               std::string_view echo = {});
+    // A request whose reply carries nothing beyond its status.
+    int CallStatus(std::string_view command, const Fields& arguments);
+    // A request whose reply carries an integer in field 2.
+    int CallInteger(std::string_view command, const Fields& arguments, int& out);
+
+    engine::StorageEngine engine_;
+    std::unique_ptr<NetworkClient> client_;
+    engine::FailureDisplay* failure_display_ = nullptr;
+    bool debug_mode_ = false;
+    bool connected_ = false;
+    bool network_ = false;
+    std::optional<std::chrono::milliseconds> reply_wait_;
+};
+
+}  // namespace varnly::dbaccess

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string_view>
+
+// The command words of the database server protocol. Each request frame starts
+// with one of them and the reply echoes it, except that RECORDSETGETLASTERROR
+// is answered under RECORDSETGETLASTERRORTEXT. These words are part of the wire
+// format shared with the server and never change.
+namespace varnly::dbaccess::wire {
+
+inline constexpr std::string_view kConnectionStatus = "CONNECTIONSTATUS";
+inline constexpr std::string_view kGetLastErrorText = "GETLASTERRORTEXT";
+inline constexpr std::string_view kCreateRecordset = "CREATERECORDSET";
+inline constexpr std::string_view kOpen = "RECORDSETOPEN";
+inline constexpr std::string_view kClose = "RECORDSETCLOSE";
+inline constexpr std::string_view kAddFilterColumn = "RECORDSETADDFILTERCOLUMN";
+inline constexpr std::string_view kIsConnected = "RECORDSETISCONNECTED";
+inline constexpr std::string_view kLockCurrentRow = "RECORDSETLOCKCURRENTROW";
+inline constexpr std::string_view kUnlockCurrentRow = "RECORDSETUNLOCKCURRENTROW";
+inline constexpr std::string_view kLockAll = "RECORDSETLOCKALL";
+inline constexpr std::string_view kUnlockAll = "RECORDSETUNLOCKALL";
+inline constexpr std::string_view kGetLastError = "RECORDSETGETLASTERROR";
+inline constexpr std::string_view kGetLastErrorReply = "RECORDSETGETLASTERRORTEXT";
+inline constexpr std::string_view kCanBookmark = "RECORDSETCANBOOKMARK";
+inline constexpr std::string_view kSetBookmark = "RECORDSETSETBOOKMARK";
+inline constexpr std::string_view kGetBookmark = "RECORDSETGETBOOKMARK";
+inline constexpr std::string_view kGetRowCount = "RECORDSETGETROWCOUNT";
+inline constexpr std::string_view kGetSelectedRowCount = "RECORDSETGETSELECTEDROWCOUNT";
+inline constexpr std::string_view kAddRow = "RECORDSETADDROW";
+inline constexpr std::string_view kSetFieldValue = "RECORDSETSETFIELDVALUE";
+inline constexpr std::string_view kGetFieldValue = "RECORDSETGETFIELDVALUE";
+inline constexpr std::string_view kUpdate = "RECORDSETUPDATE";
+inline constexpr std::string_view kDeleteCurrentRow = "RECORDSETDELETECURRENTROW";
+inline constexpr std::string_view kDeleteAll = "RECORDSETDELETEALL";
+inline constexpr std::string_view kMoveFirst = "RECORDSETMOVEFIRST";
+inline constexpr std::string_view kMoveNext = "RECORDSETMOVENEXT";
+inline constexpr std::string_view kMovePrev = "RECORDSETMOVEPREV";
+inline constexpr std::string_view kMoveLast = "RECORDSETMOVELAST";
+inline constexpr std::string_view kFindRow = "RECORDSETFINDROW";
+inline constexpr std::string_view kSort = "RECORDSETSORT";
+inline constexpr std::string_view kGetLocationInformation = "GETLOCATIONINFORMATION";
+inline constexpr std::string_view kSetLocationInformation = "SETLOCATIONINFORMATION";
+inline constexpr std::string_view kSelectRow = "RECORDSETSELECTROW";
+inline constexpr std::string_view kDeselectRow = "RECORDSETDESELECTROW";
+inline constexpr std::string_view kSelectRowsRange = "RECORDSETSELECTROWSRANGE";
+inline constexpr std::string_view kIsRowSelected = "RECORDSETISROWSELECTED";
+
+// The status text that marks a failed operation in a reply's field 1 (any case).
+inline constexpr std::string_view kFailed = "FAILED";
+
+// The TCP port a server listens on unless told otherwise.
+inline constexpr int kDefaultPort = 5001;
+
+}  // namespace varnly::dbaccess::wire
