@@ -1,0 +1,551 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dbaccess/DatabaseConnection.h"
+#include "tests/server/ServerProcess.h"
+#include "tests/server/ShopDatabase.h"
+#include "tests/support/TempRoot.h"
+
+namespace varnly::server {
+namespace {
+
+using namespace std::chrono_literals;
+using dbaccess::DatabaseConnection;
+using testing::ServerProcess;
+using Clock = std::chrono::steady_clock;
+
+std::string Frame(std::string_view body) { return "\x02" + std::string(body) + "\x03"; }
+
+// A raw TCP client for feeding the server bytes our own client never sends.
+class RawClient {
+public:
+    explicit RawClient(int port, const char* address = "127.0.0.1") {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        ::inet_pton(AF_INET, address, &to.sin_addr);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0;
+    }
+    ~RawClient() { Close(); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool Connected() const { return connected_; }
+    void Close() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    bool Send(const std::string& bytes) {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // Sends without blocking until the socket takes no more; returns the bytes taken.
+    size_t Stuff(const std::string& chunk, size_t limit) {
+        size_t total = 0;
+        while (total < limit) {
+            const ssize_t sent = ::send(fd_, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent <= 0) {
+                break;
+            }
+            total += static_cast<size_t>(sent);
+        }
+        return total;
+    }
+    // The next whole frame, or "" when the connection ends or 3 seconds pass.
+    std::string ReadFrame() {
+        const auto deadline = Clock::now() + 3s;
+        while (true) {
+            const size_t end = buffer_.find('\x03');
+            if (end != std::string::npos) {
+                std::string frame = buffer_.substr(0, end + 1);
+                buffer_.erase(0, end + 1);
+                return frame;
+            }
+            if (!Fill(deadline)) {
+                return "";
+            }
+        }
+    }
+    // Whether the server closed the connection within 3 seconds.
+    bool ClosedByPeer() {
+        const auto deadline = Clock::now() + 3s;
+        while (Fill(deadline)) {
+        }
+        return closed_;
+    }
+    std::string Request(const std::string& body) {
+        Send(Frame(body));
+        return ReadFrame();
+    }
+
+private:
+    bool Fill(Clock::time_point deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd entry{fd_, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0) {
+            return false;
+        }
+        char chunk[4096];
+        const ssize_t got = ::recv(fd_, chunk, sizeof(chunk), 0);
+        if (got <= 0) {
+            closed_ = true;
+            return false;
+        }
+        buffer_.append(chunk, static_cast<size_t>(got));
+        return true;
+    }
+
+    int fd_ = -1;
+    bool connected_ = false;
+    bool closed_ = false;
+    std::string buffer_;
+};
+
+class QdmServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing::CreateShopDatabase(path_); }
+
+    // Starts a server on the shop database on a port the system chooses.
+    void StartServer(std::vector<std::string> extra = {}) {
+        std::vector<std::string> arguments = {"--database", path_, "--port", "0"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        ASSERT_TRUE(server_.Start(arguments)) << server_.Log();
+    }
+
+    void Connect(DatabaseConnection& connection, std::chrono::milliseconds wait = 5s) {
+        connection.SetReplyWaitForTesting(wait);
+        ASSERT_EQ(connection.CreateSocketWindow(path_, "VARNLY", "127.0.0.1", server_.Port()), 1)
+            << server_.Log();
+    }
+
+    // Opens a recordset on the rows whose `column` equals `value` and moves to the first.
+    static int OpenWhere(DatabaseConnection& c, const char* table, const char* column, const std::string& value) {
+        int rs = 0;
+        EXPECT_EQ(c.CreateRecordset(rs), 1);
+        EXPECT_EQ(c.RecordsetAddFilterColumn(rs, column, "=", value, 1, 0), 1);
+        EXPECT_EQ(c.RecordsetOpen(rs, table), 1);
+        EXPECT_EQ(c.RecordsetMoveFirst(rs), 1);
+        return rs;
+    }
+
+    varnly::testing::TempRoot root_;
+    std::string path_ = root_.File("shop.qdb");
+    ServerProcess server_;
+};
+
+// The parts of one transcript line, joined by blanks. The parts of a braced
+// list are evaluated in order, so calls and the outputs they set can share a line.
+std::string Line(std::initializer_list<std::string> parts) {
+    std::string line;
+    for (const std::string& part : parts) {
+        line += (line.empty() ? "" : " ") + part;
+    }
+    return line;
+}
+
+std::string S(int value) { return std::to_string(value); }
+
+// One pass over most operations, written down as text lines.
+std::vector<std::string> RunScenario(DatabaseConnection& c) {
+    std::vector<std::string> out;
+    std::string text;
+    int n = 0;
+    const auto field = [&](int rs, const char* column) {
+        std::string value;
+        const int r = c.RecordsetGetFieldValue(rs, column, value);
+        return S(r) + ":" + value;
+    };
+    int rs = 0;
+    out.push_back(Line({"create", S(c.CreateRecordset(rs)), S(rs)}));
+    out.push_back(Line({"filter", S(c.RecordsetAddFilterColumn(rs, "qty", ">", "2", 1, 0))}));
+    out.push_back(Line({"open", S(c.RecordsetOpen(rs, "items"))}));
+    out.push_back(Line({"count", S(c.RecordsetGetRowCount(rs, n)), S(n)}));
+    for (int r = c.RecordsetMoveFirst(rs); r == 1; r = c.RecordsetMoveNext(rs)) {
+        out.push_back(Line({"row", field(rs, "id"), field(rs, "name"), field(rs, "qty")}));
+    }
+    out.push_back(Line({"error", S(c.RecordsetGetLastError(rs, text)), text}));
+    out.push_back(Line({"sort", S(c.RecordsetSort(rs, "name", 0))}));
+    for (int r = c.RecordsetMoveFirst(rs); r == 1; r = c.RecordsetMoveNext(rs)) {
+        out.push_back(Line({"sorted", field(rs, "name")}));
+    }
+    out.push_back(Line({"find", S(c.RecordsetFindRow(rs, "name", "PLUM")), field(rs, "id")}));
+    int bookmark = 0;
+    out.push_back(Line({"bookmark", S(c.RecordsetGetBookmark(rs, bookmark)), S(bookmark), "can",
+                        S(c.RecordsetCanBookmark(rs))}));
+    out.push_back(Line({"last", S(c.RecordsetMoveLast(rs)), field(rs, "name")}));
+    out.push_back(Line({"back", S(c.RecordsetSetBookmark(rs, bookmark)), field(rs, "name")}));
+    out.push_back(Line({"prev", S(c.RecordsetMoveFirst(rs)), S(c.RecordsetMovePrev(rs))}));
+    out.push_back(Line({"select", S(c.RecordsetSelectRowsRange(rs, 1, 2)), S(c.RecordsetIsRowSelected(rs, 1)),
+                        S(c.RecordsetIsRowSelected(rs, 3)), S(c.RecordsetGetSelectedRowCount(rs, n)), S(n)}));
+    out.push_back(Line({"deselect", S(c.RecordsetDeselectRow(rs, 1)), S(c.RecordsetSelectRow(rs, 3)),
+                        S(c.RecordsetGetSelectedRowCount(rs, n)), S(n)}));
+    out.push_back(Line({"close", S(c.RecordsetClose(rs)), "connected", S(c.RecordsetIsConnected(rs))}));
+
+    // Change a row, add one, delete one; each committed and read back afresh.
+    const auto open_where = [&](const char* value) {
+        int id = 0;
+        out.push_back(Line({"where", value, S(c.CreateRecordset(id)),
+                            S(c.RecordsetAddFilterColumn(id, "id", "=", value, 1, 0)),
+                            S(c.RecordsetOpen(id, "items")), S(c.RecordsetMoveFirst(id))}));
+        return id;
+    };
+    rs = open_where("3");
+    out.push_back(Line({"edit", S(c.RecordsetLockCurrentRecord(rs)), S(c.RecordsetSetFieldValue(rs, "qty", "70")),
+                        S(c.RecordsetSetFieldValue(rs, "note", std::string(255, 'n'))), S(c.RecordsetUpdate(rs)),
+                        S(c.RecordsetUnlockCurrentRecord(rs)), S(c.RecordsetClose(rs))}));
+    rs = open_where("3");
+    out.push_back(Line({"edited", field(rs, "qty"), field(rs, "note"), S(c.RecordsetClose(rs))}));
+    rs = open_where("-1");
+    out.push_back(Line({"add", S(c.RecordsetAddRow(rs)), S(c.RecordsetSetFieldValue(rs, "id", "5")),
+                        S(c.RecordsetSetFieldValue(rs, "name", "kiwi")),
+                        S(c.RecordsetSetFieldValue(rs, "qty", "9")), S(c.RecordsetUpdate(rs))}));
+    out.push_back(Line({"added", field(rs, "name"), field(rs, "note"), S(c.RecordsetClose(rs))}));
+    rs = open_where("2");
+    int direction = 0;
+    out.push_back(Line({"delete", S(c.RecordsetDeleteCurrentRow(rs, direction)), S(c.RecordsetUpdate(rs)),
+                        S(c.RecordsetClose(rs))}));
+    out.push_back(Line({"all", S(c.CreateRecordset(rs)), S(c.RecordsetOpen(rs, "items")),
+                        S(c.RecordsetGetRowCount(rs, n)), S(n)}));
+
+    // Failures and their texts.
+    out.push_back(Line({"bad column", field(rs, "nosuch"), S(c.RecordsetGetLastError(rs, text)), text}));
+    int other = 0;
+    out.push_back(Line({"bad table", S(c.CreateRecordset(other)), S(c.RecordsetOpen(other, "nosuchtable")),
+                        S(c.RecordsetGetLastError(other, text)), text}));
+    out.push_back(Line({"unknown id", S(c.RecordsetMoveFirst(99))}));
+
+    const engine::LocationInformation shop{"Corner Shop", "", "Springfield", "IL", "62701", "555-0100", "",
+                                           "shop@example.com"};
+    engine::LocationInformation read;
+    out.push_back(Line({"location", S(c.SetLocationInformation(shop)), S(c.GetLocationInformation(read)),
+                        read.company_name + "|" + read.address + "|" + read.city + "|" + read.state + "|" +
+                            read.zip_code + "|" + read.telephone + "|" + read.fax + "|" + read.email}));
+    out.push_back(Line({"last error", S(c.GetLastErrorText(text)), text}));
+    return out;
+}
+
+TEST_F(QdmServerTest, ScenarioGivesTheSameResultsLocallyAndThroughTheServer) {
+    std::vector<std::string> local;
+    {
+        varnly::testing::TempRoot other_root;
+        const std::string copy = other_root.File("shop.qdb");
+        testing::CreateShopDatabase(copy);
+        DatabaseConnection c;
+        ASSERT_EQ(c.OpenDatabase(copy, "VARNLY"), 1);
+        local = RunScenario(c);
+    }
+    StartServer();
+    DatabaseConnection c;
+    Connect(c);
+    const std::vector<std::string> network = RunScenario(c);
+    EXPECT_EQ(network, local);
+    // The scenario did what it set out to do.
+    const auto has = [&](const std::string& line) {
+        return std::find(local.begin(), local.end(), line) != local.end();
+    };
+    EXPECT_TRUE(has("count 1 3"));
+    EXPECT_TRUE(has("edited 1:70 1:" + std::string(255, 'n') + " 1"));
+    EXPECT_TRUE(has("added 1:kiwi 1: 1"));
+    EXPECT_TRUE(has("all 1 1 1 4"));
+    EXPECT_TRUE(has("location 1 1 Corner Shop||Springfield|IL|62701|555-0100||shop@example.com"));
+}
+
+TEST_F(QdmServerTest, FieldValueWithTildeIsStoredWithABlank) {
+    StartServer();
+    DatabaseConnection c;
+    Connect(c);
+    int rs = OpenWhere(c, "items", "id", "1");
+    ASSERT_EQ(c.RecordsetSetFieldValue(rs, "note", "a~b~c"), 1);
+    ASSERT_EQ(c.RecordsetUpdate(rs), 1);
+    c.RecordsetClose(rs);
+    rs = OpenWhere(c, "items", "id", "1");
+    std::string value;
+    ASSERT_EQ(c.RecordsetGetFieldValue(rs, "note", value), 1);
+    EXPECT_EQ(value, "a b c");
+}
+
+TEST_F(QdmServerTest, RowLockedByOneClientIsRefusedToAnotherAtOnce) {
+    StartServer();
+    DatabaseConnection a, b;
+    Connect(a);
+    Connect(b);
+    const int ra = OpenWhere(a, "items", "id", "1");
+    ASSERT_EQ(a.RecordsetLockCurrentRecord(ra), 1);
+
+    const int rb = OpenWhere(b, "items", "id", "1");
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(b.RecordsetLockCurrentRecord(rb), 0);
+    EXPECT_LT(Clock::now() - start, 1s);
+    std::string text;
+    ASSERT_EQ(b.RecordsetGetLastError(rb, text), 1);
+    EXPECT_NE(text.find("Unable to lock"), std::string::npos) << text;
+    EXPECT_EQ(b.RecordsetSetFieldValue(rb, "qty", "6"), 0);
+
+    ASSERT_EQ(a.RecordsetUnlockCurrentRecord(ra), 1);
+    EXPECT_EQ(b.RecordsetLockCurrentRecord(rb), 1);
+}
+
+TEST_F(QdmServerTest, TwoClientsTakingNumbersFromOneCounterNeverShareOne) {
+    StartServer();
+    constexpr int kEach = 40;
+    std::vector<int> taken[2];
+    std::atomic<int> failures{0};
+    const auto take_numbers = [&](int who) {
+        DatabaseConnection c;
+        c.SetReplyWaitForTesting(5s);
+        if (!c.CreateSocketWindow(path_, "VARNLY", "127.0.0.1", server_.Port())) {
+            ++failures;
+            return;
+        }
+        while (static_cast<int>(taken[who].size()) < kEach) {
+            int rs = 0;
+            if (!c.CreateRecordset(rs) || !c.RecordsetAddFilterColumn(rs, "name", "=", "INVOICE", 1, 0) ||
+                !c.RecordsetOpen(rs, "counters") || !c.RecordsetMoveFirst(rs)) {
+                ++failures;
+                return;
+            }
+            if (c.RecordsetLockCurrentRecord(rs)) {  // refused while the other holds it: try again
+                std::string value;
+                const int next = (c.RecordsetGetFieldValue(rs, "value", value) ? std::stoi(value) : -1000) + 1;
+                if (c.RecordsetSetFieldValue(rs, "value", std::to_string(next)) && c.RecordsetUpdate(rs)) {
+                    taken[who].push_back(next);
+                } else {
+                    ++failures;
+                }
+                c.RecordsetUnlockCurrentRecord(rs);
+            }
+            c.RecordsetClose(rs);
+        }
+    };
+    std::thread first(take_numbers, 0);
+    std::thread second(take_numbers, 1);
+    first.join();
+    second.join();
+    ASSERT_EQ(failures.load(), 0);
+    std::set<int> all(taken[0].begin(), taken[0].end());
+    all.insert(taken[1].begin(), taken[1].end());
+    EXPECT_EQ(all.size(), 2u * kEach);
+    EXPECT_EQ(*all.begin(), 1001);
+    EXPECT_EQ(*all.rbegin(), 1000 + 2 * kEach);
+}
+
+TEST_F(QdmServerTest, SurvivesAStormOfBadInputAndServesAGoodClientAfterwards) {
+    StartServer({"--max-clients", "6"});
+    const std::string ok = Frame("CONNECTIONSTATUS~OK");
+    {
+        // Bad requests on one connection: each gets a FAILED reply.
+        RawClient raw(server_.Port());
+        ASSERT_EQ(raw.ReadFrame(), ok);
+        const struct {
+            std::string bytes;
+            std::string reply;
+        } cases[] = {
+            {"noise outside frames" + Frame("NOSUCHCOMMAND~1"), Frame("NOSUCHCOMMAND~FAILED")},
+            {Frame("RECORDSETOPEN"), Frame("RECORDSETOPEN~FAILED")},
+            {Frame("RECORDSETOPEN~x~items"), Frame("RECORDSETOPEN~FAILED")},
+            {Frame("RECORDSETMOVENEXT~99"), Frame("RECORDSETMOVENEXT~FAILED")},
+            {Frame("RECORDSETSORT~1~name~1~extra"), Frame("RECORDSETSORT~FAILED")},
+            {Frame(std::string("RECORDSETOPEN~1~it\0ems", 22)), Frame("RECORDSETOPEN~FAILED")},
+            {"\x02half a frame\x02" + std::string("GETLASTERRORTEXT\x03"), Frame("GETLASTERRORTEXT~ ")},
+        };
+        for (const auto& c : cases) {
+            ASSERT_TRUE(raw.Send(c.bytes));
+            EXPECT_EQ(raw.ReadFrame(), c.reply);
+        }
+    }
+    {
+        // An oversized frame ends the connection.
+        RawClient raw(server_.Port());
+        ASSERT_EQ(raw.ReadFrame(), ok);
+        raw.Send("\x02" + std::string(20000, 'A'));
+        EXPECT_TRUE(raw.ClosedByPeer());
+    }
+    {
+        // A client that locks a row and vanishes in the middle of a request.
+        RawClient raw(server_.Port());
+        ASSERT_EQ(raw.ReadFrame(), ok);
+        EXPECT_EQ(raw.Request("CREATERECORDSET"), Frame("CREATERECORDSET~1"));
+        EXPECT_EQ(raw.Request("RECORDSETADDFILTERCOLUMN~1~id~=~1~1~0"), Frame("RECORDSETADDFILTERCOLUMN~OK"));
+        EXPECT_EQ(raw.Request("RECORDSETOPEN~1~items"), Frame("RECORDSETOPEN~OK"));
+        EXPECT_EQ(raw.Request("RECORDSETMOVEFIRST~1"), Frame("RECORDSETMOVEFIRST~OK"));
+        EXPECT_EQ(raw.Request("RECORDSETLOCKCURRENTROW~1"), Frame("RECORDSETLOCKCURRENTROW~OK"));
+        raw.Send("\x02RECORDSETUPD");
+    }
+    // A client that sends a flood of requests and never reads the replies.
+    RawClient greedy(server_.Port());
+    ASSERT_EQ(greedy.ReadFrame(), ok);
+    std::string burst;
+    for (int i = 0; i < 1000; ++i) {
+        burst += Frame("RECORDSETMOVENEXT~1");
+    }
+    EXPECT_GT(greedy.Stuff(burst, 8 << 20), 0u);
+    {
+        // A flood of connections: beyond the limit each gets FAILED and is closed.
+        std::vector<std::unique_ptr<RawClient>> flood;
+        int served = 0, refused = 0;
+        for (int i = 0; i < 30; ++i) {
+            flood.push_back(std::make_unique<RawClient>(server_.Port()));
+            const std::string status = flood.back()->ReadFrame();
+            if (status == ok) {
+                ++served;
+            } else if (status == Frame("CONNECTIONSTATUS~FAILED") && flood.back()->ClosedByPeer()) {
+                ++refused;
+            }
+        }
+        EXPECT_EQ(served, 5);  // six minus the greedy client
+        EXPECT_EQ(refused, 25);
+    }
+    // A well-behaved client is served, and the vanished client's lock is gone.
+    DatabaseConnection good;
+    good.SetReplyWaitForTesting(5s);
+    bool connected = false;
+    for (int attempt = 0; attempt < 50 && !connected; ++attempt) {
+        connected = good.CreateSocketWindow(path_, "VARNLY", "127.0.0.1", server_.Port()) == 1;
+        if (!connected) {
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    ASSERT_TRUE(connected) << server_.Log();
+    const int rs = OpenWhere(good, "items", "id", "1");
+    EXPECT_EQ(good.RecordsetLockCurrentRecord(rs), 1);
+    std::string value;
+    ASSERT_EQ(good.RecordsetGetFieldValue(rs, "name", value), 1);
+    EXPECT_EQ(value, "apple");
+    EXPECT_EQ(server_.WaitForExit(0ms), -1);  // still running
+    EXPECT_EQ(server_.Log().find("apple"), std::string::npos);  // no data values in the log
+}
+
+TEST_F(QdmServerTest, KilledServerFailsTheNextOperationWithinTheWait) {
+    StartServer();
+    DatabaseConnection c;
+    Connect(c, 2s);
+    const int rs = OpenWhere(c, "items", "id", "1");
+    server_.Signal(SIGKILL);
+    server_.WaitForExit(5s);
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(c.RecordsetMoveNext(rs), 0);
+    EXPECT_EQ(c.RecordsetMoveFirst(rs), 0);
+    EXPECT_LT(Clock::now() - start, 2s);
+}
+
+TEST_F(QdmServerTest, FrozenServerFailsTheOperationWhenTheWaitRunsOut) {
+    StartServer();
+    DatabaseConnection c;
+    Connect(c, 500ms);
+    server_.Signal(SIGSTOP);
+    const Clock::time_point start = Clock::now();
+    int rs = 0;
+    EXPECT_EQ(c.CreateRecordset(rs), 0);
+    const auto elapsed = Clock::now() - start;
+    server_.Signal(SIGCONT);
+    EXPECT_GE(elapsed, 500ms);
+    EXPECT_LT(elapsed, 5s);
+}
+
+TEST_F(QdmServerTest, StopsCleanlyOnSigtermClosingEveryEngine) {
+    StartServer();
+    DatabaseConnection a, b;
+    Connect(a);
+    Connect(b);
+    OpenWhere(a, "items", "id", "1");
+    const int rb = OpenWhere(b, "items", "id", "2");
+    ASSERT_EQ(b.RecordsetLockCurrentRecord(rb), 1);
+    const std::string work_folder = root_.Path() + "/c/qdmtrans";
+    const auto count_files = [](const std::string& folder) {
+        std::error_code ignored;
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+            (void)entry;
+            ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(count_files(work_folder), 2);  // one work file per client
+
+    server_.Signal(SIGTERM);
+    EXPECT_EQ(server_.WaitForExit(5s), 0);
+    EXPECT_EQ(count_files(work_folder), 0);
+    EXPECT_EQ(count_files(root_.Path() + "/tmp"), 0);  // result sets gone too
+    EXPECT_EQ(a.RecordsetMoveFirst(1), 0);
+
+    const std::string log = server_.Log();
+    size_t connects = 0, disconnects = 0;
+    for (size_t at = log.find(" connected"); at != std::string::npos; at = log.find(" connected", at + 1)) {
+        ++connects;
+    }
+    for (size_t at = log.find("disconnected (server stopped)"); at != std::string::npos;
+         at = log.find("disconnected (server stopped)", at + 1)) {
+        ++disconnects;
+    }
+    EXPECT_EQ(connects, 2u) << log;
+    EXPECT_EQ(disconnects, 2u) << log;
+
+    // A database the engines released opens exclusively.
+    DatabaseConnection local;
+    EXPECT_EQ(local.OpenDatabase(path_, "VARNLY"), 1);
+}
+
+// The first IPv4 address of this host that is not loopback, if any.
+std::string NonLoopbackAddress() {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) {
+        return "";
+    }
+    std::string found;
+    for (ifaddrs* at = list; at != nullptr && found.empty(); at = at->ifa_next) {
+        if (at->ifa_addr == nullptr || at->ifa_addr->sa_family != AF_INET) {
+            continue;
+        }
+        const in_addr address = reinterpret_cast<sockaddr_in*>(at->ifa_addr)->sin_addr;
+        if ((ntohl(address.s_addr) >> 24) != 127) {
+            char text[INET_ADDRSTRLEN];
+            found = ::inet_ntop(AF_INET, &address, text, sizeof(text));
+        }
+    }
+    ::freeifaddrs(list);
+    return found;
+}
+
+TEST_F(QdmServerTest, ServesOnlyAllowedAddressesBesidesLoopback) {
+    const std::string address = NonLoopbackAddress();
+    if (address.empty()) {
+        GTEST_SKIP() << "no non-loopback IPv4 address on this host";
+    }
+    for (const bool allowed : {false, true}) {
+        ServerProcess server;
+        std::vector<std::string> arguments = {"--database", path_, "--port", "0", "--listen", "0.0.0.0"};
+        if (allowed) {
+            arguments.insert(arguments.end(), {"--allow", address + "/32"});
+        }
+        ASSERT_TRUE(server.Start(arguments)) << server.Log();
+        DatabaseConnection remote, local;
+        remote.SetReplyWaitForTesting(5s);
+        EXPECT_EQ(remote.CreateSocketWindow(path_, "VARNLY", address, server.Port()), allowed ? 1 : 0);
+        EXPECT_EQ(local.CreateSocketWindow(path_, "VARNLY", "127.0.0.1", server.Port()), 1);
+        if (!allowed) {
+            EXPECT_NE(server.Log().find("refused " + address), std::string::npos) << server.Log();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varnly::server
