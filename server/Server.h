@@ -19,9 +19,10 @@ namespace varnly::server {
 // it is served; "FAILED", after which the connection is closed, when its
 // address is not allowed, the server already serves max_clients clients, or
 // the database cannot be opened for it. A client that sends a frame longer
-// than RequestReader::kMaxFrameLength, or does not read its replies, is
-// dropped. Dropping a client closes its engine, which releases its locks and
-// removes its work file.
+// than RequestReader::kMaxFrameLength is dropped; one that does not read its
+// replies is not read from until it does, while the others are served.
+// Dropping a client closes its engine, which releases its locks and removes
+// its work file.
 //
 // One line per connect, refusal and disconnect goes to the log; it names the
 // client's address and never any data.

@@ -390,6 +390,8 @@ TEST_F(QdmServerTest, SurvivesAStormOfBadInputAndServesAGoodClientAfterwards) {
         EXPECT_EQ(raw.Request("RECORDSETLOCKCURRENTROW~1"), Frame("RECORDSETLOCKCURRENTROW~OK"));
         raw.Send("\x02RECORDSETUPD");
     }
+    // The three clients above are gone before the slots are counted.
+    ASSERT_TRUE(server_.WaitForLog(" disconnected (", 3)) << server_.Log();
     // A client that sends a flood of requests and never reads the replies.
     RawClient greedy(server_.Port());
     ASSERT_EQ(greedy.ReadFrame(), ok);
@@ -486,18 +488,9 @@ TEST_F(QdmServerTest, StopsCleanlyOnSigtermClosingEveryEngine) {
     EXPECT_EQ(count_files(work_folder), 0);
     EXPECT_EQ(count_files(root_.Path() + "/tmp"), 0);  // result sets gone too
     EXPECT_EQ(a.RecordsetMoveFirst(1), 0);
-
-    const std::string log = server_.Log();
-    size_t connects = 0, disconnects = 0;
-    for (size_t at = log.find(" connected"); at != std::string::npos; at = log.find(" connected", at + 1)) {
-        ++connects;
-    }
-    for (size_t at = log.find("disconnected (server stopped)"); at != std::string::npos;
-         at = log.find("disconnected (server stopped)", at + 1)) {
-        ++disconnects;
-    }
-    EXPECT_EQ(connects, 2u) << log;
-    EXPECT_EQ(disconnects, 2u) << log;
+    EXPECT_TRUE(server_.WaitForLog(" connected", 2, 0ms)) << server_.Log();
+    EXPECT_FALSE(server_.WaitForLog(" connected", 3, 0ms)) << server_.Log();
+    EXPECT_TRUE(server_.WaitForLog("disconnected (server stopped)", 2, 0ms)) << server_.Log();
 
     // A database the engines released opens exclusively.
     DatabaseConnection local;
@@ -542,7 +535,7 @@ TEST_F(QdmServerTest, ServesOnlyAllowedAddressesBesidesLoopback) {
         EXPECT_EQ(remote.CreateSocketWindow(path_, "VARNLY", address, server.Port()), allowed ? 1 : 0);
         EXPECT_EQ(local.CreateSocketWindow(path_, "VARNLY", "127.0.0.1", server.Port()), 1);
         if (!allowed) {
-            EXPECT_NE(server.Log().find("refused " + address), std::string::npos) << server.Log();
+            EXPECT_TRUE(server.WaitForLog("refused " + address)) << server.Log();
         }
     }
 }

@@ -84,6 +84,17 @@ std::string ServerProcess::Log() {
     return log_;
 }
 
+bool ServerProcess::WaitForLog(const std::string& text, size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] {
+        size_t found = 0;
+        for (size_t at = log_.find(text); at != std::string::npos; at = log_.find(text, at + 1)) {
+            ++found;
+        }
+        return found >= count;
+    });
+}
+
 void ServerProcess::Signal(int signal_number) {
     if (pid_ > 0) {
         ::kill(pid_, signal_number);

@@ -29,6 +29,10 @@ public:
     pid_t Pid() const { return pid_; }
     // Everything written to standard error so far.
     std::string Log();
+    // Waits until `text` occurs at least `count` times in the log; false when
+    // it does not within the timeout.
+    bool WaitForLog(const std::string& text, size_t count = 1,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(5));
     void Signal(int signal_number);
     // The exit status, or -1 when the process has not ended within the timeout
     // (or ended by a signal).
