@@ -219,20 +219,29 @@ int main(int argc, char** argv) {
         {
             DatabaseConnection remote;
             if (Check(remote.CreateSocketWindow(path, "BENCH", "127.0.0.1", server.Port()), "connect")) {
+                // An open recordset answers 1; anything else means a lost request.
                 int rs = 0;
                 remote.CreateRecordset(rs);
+                remote.RecordsetAddFilterColumn(rs, "identityitemno", "=", "1", 1, 0);
+                remote.RecordsetOpen(rs, kTable);
+                int answered = 0;
                 const Clock::time_point start = Clock::now();
                 for (int i = 0; i < round_trips; ++i) {
-                    remote.RecordsetIsConnected(rs);
+                    answered += remote.RecordsetIsConnected(rs);
                 }
                 trip_seconds = Seconds(Clock::now() - start);
                 remote.RecordsetClose(rs);
+                if (answered != round_trips) {
+                    std::fprintf(stderr, "server_vs_local: %d of %d round trips failed\n",
+                                 round_trips - answered, round_trips);
+                    trip_seconds = 0;
+                }
                 network_seconds = KeyLookups(remote, items, network_digest, network_misses);
             }
         }
         server.RequestStop();
         serving.join();
-        if (network_seconds == 0) {
+        if (network_seconds == 0 || trip_seconds == 0) {
             break;
         }
 
