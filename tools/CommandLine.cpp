@@ -23,7 +23,7 @@ constexpr CommandName kCommands[] = {
     {"count", Kind::kCount, 2},          {"insert", Kind::kInsert, 2},
     {"update", Kind::kUpdate, 2},        {"delete", Kind::kDelete, 2},
     {"location", Kind::kLocation, 1},    {"rebuild", Kind::kRebuild, 1},
-    {"verify", Kind::kVerify, 1},
+    {"verify", Kind::kVerify, 1},        {"schema", Kind::kSchema, 1},
 };
 
 // A whole argument holding a non-negative decimal integer.
@@ -173,6 +173,11 @@ std::optional<ToolCommand> CommandLine::Parse(const std::vector<std::string>& ar
         } else if (command.kind == Kind::kAddColumn && option == "--caption") {
             ok = rest.Take(1, values) ? (command.column.caption = values[0], true)
                                       : Fail(name + ": --caption needs a text");
+        } else if (command.kind == Kind::kCreate && option == "--schema") {
+            command.with_schema = true;
+            command.new_database = true;
+        } else if (command.kind == Kind::kSchema && option == "--new") {
+            command.new_database = true;
         } else if (command.kind == Kind::kLocation && option == "--set") {
             if (!rest.Take(8, values)) {
                 ok = Fail(name + ": --set needs NAME ADDRESS CITY STATE ZIP PHONE FAX EMAIL");
@@ -217,7 +222,7 @@ std::optional<ToolCommand> CommandLine::Parse(const std::vector<std::string>& ar
 const char* CommandLine::Usage() {
     return "usage: qdmtool COMMAND DB [ARGUMENTS]\n"
            "commands: create, tables, describe, add-table, add-column, select, count,\n"
-           "          insert, update, delete, location, rebuild, verify\n"
+           "          insert, update, delete, location, rebuild, verify, schema\n"
            "Run 'qdmtool --help' for the details.\n";
 }
 
@@ -225,8 +230,13 @@ const char* CommandLine::Help() {
     return R"(qdmtool - administer a database of the point-of-sale system
 
 usage:
-  qdmtool create DB
+  qdmtool create DB [--schema]
       Creates an empty database (DB.qdb, DB.qdf, DB.qix), replacing existing files.
+      --schema then declares the retail tables and seeds them as for a new database.
+  qdmtool schema DB [--new]
+      Declares every table and column of the retail database that DB lacks and
+      adds missing identity keys; existing tables, columns and rows are kept.
+      --new also seeds a new database's company profile and states.
   qdmtool tables DB
       Prints the table names, one a line, in catalogue order.
   qdmtool describe DB TABLE

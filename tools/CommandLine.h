@@ -37,6 +37,7 @@ struct ToolCommand {
     enum class Kind {
         kHelp,
         kCreate,
+        kSchema,
         kTables,
         kDescribe,
         kAddTable,
@@ -61,6 +62,8 @@ struct ToolCommand {
     std::vector<Assignment> assignments;
     ColumnSpec column;
     std::optional<std::array<std::string, 8>> location;  // location --set
+    bool new_database = false;  // create --schema, schema --new
+    bool with_schema = false;   // create --schema
 };
 
 // Turns the arguments after the program name into a ToolCommand. Only the

@@ -6,8 +6,10 @@
 #include <iterator>
 #include <vector>
 
+#include "dbaccess/DatabaseConnection.h"
 #include "engine/FileFormat.h"
 #include "engine/Verifier.h"
+#include "model/Schema.h"
 #include "tools/CsvWriter.h"
 #include "tools/ScopedRecordset.h"
 #include "tools/TableNames.h"
@@ -48,6 +50,8 @@ int ToolCommands::Run(const ToolCommand& command) {
             return 0;
         case Kind::kCreate:
             return Create(command);
+        case Kind::kSchema:
+            return Schema(command);
         case Kind::kTables:
             return Tables(command);
         case Kind::kDescribe:
@@ -94,9 +98,10 @@ int ToolCommands::RecordsetFailure(const ScopedRecordset& recordset, const std::
     return text.empty() ? EngineFailure(fallback) : Failure(text);
 }
 
+std::string ToolCommands::WorkName() { return "qdmtool-" + std::to_string(::getpid()); }
+
 bool ToolCommands::OpenDatabase(const std::string& path) {
-    const std::string work_name = "qdmtool-" + std::to_string(::getpid());
-    if (engine_.OpenDatabase(path.c_str(), work_name.c_str(), 0, 0, 0) == 0) {
+    if (engine_.OpenDatabase(path.c_str(), WorkName().c_str(), 0, 0, 0) == 0) {
         EngineFailure("cannot open " + path);
         return false;
     }
@@ -120,7 +125,22 @@ bool ToolCommands::FindTable(const std::string& name, engine::TableDefinition& d
 }
 
 int ToolCommands::Create(const ToolCommand& command) {
-    return engine_.Create(command.database.c_str()) != 0 ? 0 : EngineFailure("create failed");
+    if (engine_.Create(command.database.c_str()) == 0) {
+        return EngineFailure("create failed");
+    }
+    return command.with_schema ? Schema(command) : 0;
+}
+
+int ToolCommands::Schema(const ToolCommand& command) {
+    dbaccess::DatabaseConnection connection;
+    if (connection.OpenDatabase(command.database, WorkName()) == 0) {
+        std::string text;
+        connection.GetLastErrorText(text);
+        return Failure(text.empty() ? "cannot open " + command.database : text);
+    }
+    model::EnsureSchema(connection, command.new_database);
+    connection.Disconnect();
+    return 0;
 }
 
 int ToolCommands::Tables(const ToolCommand& command) {

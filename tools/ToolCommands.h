@@ -23,6 +23,7 @@ public:
 
 private:
     int Create(const ToolCommand& command);
+    int Schema(const ToolCommand& command);
     int Tables(const ToolCommand& command);
     int Describe(const ToolCommand& command);
     int AddTable(const ToolCommand& command);
@@ -35,6 +36,8 @@ private:
     int Rebuild(const ToolCommand& command);
     int Verify(const ToolCommand& command);
 
+    // The work file name of this process.
+    static std::string WorkName();
     // Opens the database exclusively under a work name of this process.
     bool OpenDatabase(const std::string& path);
     // Closes the database; 0, or 1 when closing failed.

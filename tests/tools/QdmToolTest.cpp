@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -110,6 +111,39 @@ TEST_F(QdmToolTest, SchemaCommandsDeclareTablesAndColumns) {
                    "name,4,20,20,0,0,Y", "city,4,30,30,0,0,N"}));
     EXPECT_EQ(Ok({"describe", db_, "ITEMS"}),
               Csv({"name,type,length,width,precision,scale,key", "price,1,10,12,7,2,N"}));
+}
+
+TEST_F(QdmToolTest, CreateWithSchemaDeclaresTheRetailDatabase) {
+    Ok({"create", db_, "--schema"});
+    // Every table's description equals the checked-in declarations.
+    std::ifstream expected_file(EXPECTED_SCHEMA_PATH);
+    std::map<std::string, std::vector<std::string>> expected;
+    std::vector<std::string> order;
+    for (std::string line; std::getline(expected_file, line);) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const std::string table = line.substr(0, line.find(','));
+        if (expected.find(table) == expected.end()) {
+            order.push_back(table);
+        }
+        expected[table].push_back(line.substr(table.size() + 1));
+    }
+    std::string tables;
+    for (const std::string& table : order) {
+        tables += table + "\n";
+        std::vector<std::string> lines{"name,type,length,width,precision,scale,key"};
+        lines.insert(lines.end(), expected[table].begin(), expected[table].end());
+        EXPECT_EQ(Ok({"describe", db_, table}), Csv(lines)) << table;
+    }
+    EXPECT_EQ(Ok({"tables", db_}), tables);
+    EXPECT_EQ(Ok({"count", db_, "identitykeys", "--where", "keyvalue", "=", "0"}), "20\n");
+    EXPECT_EQ(Ok({"count", db_, "states"}), "48\n");
+
+    // Running the schema again adds nothing; --new is what seeds the states.
+    Ok({"schema", db_});
+    EXPECT_EQ(Ok({"count", db_, "identitykeys"}), "20\n");
+    EXPECT_EQ(Ok({"count", db_, "states"}), "48\n");
 }
 
 TEST_F(QdmToolTest, SelectFiltersSortsAndPicksColumns) {
