@@ -1,5 +1,8 @@
 #include "tools/CommandLine.h"
 
+#include <arpa/inet.h>
+
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <utility>
@@ -37,6 +40,47 @@ std::optional<int> ParseCount(std::string_view text) {
     return value;
 }
 
+const CommandName* FindCommand(Kind kind) {
+    const auto found =
+        std::find_if(std::begin(kCommands), std::end(kCommands),
+                     [kind](const CommandName& entry) { return entry.kind == kind; });
+    return found != std::end(kCommands) ? found : nullptr;
+}
+
+bool IsDottedAddress(std::string_view host) {
+    in_addr address{};
+    return ::inet_pton(AF_INET, std::string(host).c_str(), &address) == 1;
+}
+
+// Dot-separated labels of 1 to 63 letters, digits and hyphens, no label
+// beginning or ending with a hyphen, 253 characters at most.
+bool IsHostName(std::string_view host) {
+    if (host.empty() || host.size() > 253) {
+        return false;
+    }
+    while (true) {
+        const size_t dot = host.find('.');
+        const std::string_view label = host.substr(0, dot);
+        const bool letters = std::all_of(label.begin(), label.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '-';
+        });
+        if (label.empty() || label.size() > 63 || !letters || label.front() == '-' ||
+            label.back() == '-') {
+            return false;
+        }
+        if (dot == std::string_view::npos) {
+            return true;
+        }
+        host.remove_prefix(dot + 1);
+    }
+}
+
+// A name that cannot go to the server: the request would not keep its fields.
+bool CannotTravel(std::string_view name) {
+    return name.find_first_of("~\x02\x03") != std::string_view::npos;
+}
+
 // Walks the options of one command, one argument at a time.
 class Arguments {
 public:
@@ -70,6 +114,100 @@ bool CommandLine::Fail(std::string text) {
 
 std::optional<ToolCommand> CommandLine::Parse(const std::vector<std::string>& args) {
     error_.clear();
+    if (args.empty() || args[0] != "--server") {
+        return ParseCommand(args);
+    }
+    if (args.size() < 2) {
+        Fail("--server needs HOST:PORT");
+        return std::nullopt;
+    }
+    std::optional<ServerAddress> server = ParseServerAddress(args[1]);
+    if (!server) {
+        Fail("--server needs HOST:PORT (a dotted address or a host name, and a port of 1 to "
+             "65535), not '" +
+             args[1] + "'");
+        return std::nullopt;
+    }
+    std::optional<ToolCommand> command =
+        ParseCommand(std::vector<std::string>(args.begin() + 2, args.end()));
+    if (!command || command->kind == Kind::kHelp) {
+        return command;
+    }
+    if (!CheckServerCommand(std::string(FindCommand(command->kind)->name), *command)) {
+        return std::nullopt;
+    }
+    command->server = std::move(server);
+    return command;
+}
+
+bool CommandLine::CheckServerCommand(const std::string& name, const ToolCommand& command) {
+    if (!CanUseServer(command.kind)) {
+        return Fail(name + ": cannot be used with --server; it works on the database files");
+    }
+    // Without a table definition over the network there is no column list to
+    // fall back on.
+    if (command.kind == Kind::kSelect && command.columns.empty()) {
+        return Fail(name +
+                    ": with --server give the columns to print with --columns (the server "
+                    "does not send a table's column list)");
+    }
+    std::vector<std::string_view> names;
+    if (!command.table.empty()) {
+        names.push_back(command.table);
+    }
+    for (const WhereCondition& condition : command.where) {
+        names.push_back(condition.column);
+        names.push_back(condition.op);
+    }
+    if (command.sort_column) {
+        names.push_back(*command.sort_column);
+    }
+    names.insert(names.end(), command.columns.begin(), command.columns.end());
+    for (const Assignment& assignment : command.assignments) {
+        names.push_back(assignment.column);
+    }
+    for (const std::string_view text : names) {
+        if (CannotTravel(text)) {
+            return Fail(name + ": '" + std::string(text) +
+                        "' cannot be sent to the server: names may not hold '~'");
+        }
+    }
+    return true;
+}
+
+std::optional<ServerAddress> CommandLine::ParseServerAddress(std::string_view text) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view host = text.substr(0, colon);
+    const std::optional<int> port = ParseCount(text.substr(colon + 1));
+    if (!port || *port < 1 || *port > 65535) {
+        return std::nullopt;
+    }
+    // Digits and dots only make an address, which must then be a valid one.
+    const bool numeric = host.find_first_not_of("0123456789.") == std::string_view::npos;
+    if (numeric ? !IsDottedAddress(host) : !IsHostName(host)) {
+        return std::nullopt;
+    }
+    return ServerAddress{std::string(host), *port};
+}
+
+bool CommandLine::CanUseServer(Kind kind) {
+    switch (kind) {
+        case Kind::kSelect:
+        case Kind::kCount:
+        case Kind::kInsert:
+        case Kind::kUpdate:
+        case Kind::kDelete:
+        case Kind::kLocation:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<ToolCommand> CommandLine::ParseCommand(const std::vector<std::string>& args) {
     ToolCommand command;
     if (args.empty()) {
         Fail("no command given");
@@ -220,7 +358,7 @@ std::optional<ToolCommand> CommandLine::Parse(const std::vector<std::string>& ar
 }
 
 const char* CommandLine::Usage() {
-    return "usage: qdmtool COMMAND DB [ARGUMENTS]\n"
+    return "usage: qdmtool [--server HOST:PORT] COMMAND DB [ARGUMENTS]\n"
            "commands: create, tables, describe, add-table, add-column, select, count,\n"
            "          insert, update, delete, location, rebuild, verify, schema\n"
            "Run 'qdmtool --help' for the details.\n";
@@ -230,6 +368,7 @@ const char* CommandLine::Help() {
     return R"(qdmtool - administer a database of the point-of-sale system
 
 usage:
+  qdmtool [--server HOST:PORT] COMMAND DB [ARGUMENTS]
   qdmtool create DB [--schema]
       Creates an empty database (DB.qdb, DB.qdf, DB.qix), replacing existing files.
       --schema then declares the retail tables and seeds them as for a new database.
@@ -272,9 +411,18 @@ usage:
 several conditions must all hold. Quote < and > from the shell.
 
 DB is the path of the data file, e.g. shop.qdb or "c:\varnly\varnly.qdb".
-The database is opened exclusively: it must not be open in another program.
+Without --server the database is opened exclusively: it must not be open in
+another program (a server holds it open while it has clients).
 CSV output follows RFC 4180 (CRLF line ends, fields with commas, quotes or
 line breaks in double quotes).
+
+--server HOST:PORT, given before the command, runs select, count, insert,
+update, delete and location through the database server at HOST (a dotted
+address or a host name) and PORT instead of opening the files. DB must still
+be given but is not sent: the server serves its own database. select then
+needs --columns, since the server sends no column lists. Failure texts come
+from the server; texts come back trimmed of blanks, and a "~" in a value
+travels as a blank. The other commands work on the files and refuse --server.
 
 exit status: 0 success; 1 failure (the engine's error text on standard error),
 or verify found a problem; 2 usage error.

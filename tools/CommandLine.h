@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varnly::tools {
@@ -30,6 +31,12 @@ struct ColumnSpec {
     int scale = 0;
     std::optional<int> width;  // the effective length when not given
     std::optional<std::string> caption;
+};
+
+// The database server given with --server HOST:PORT.
+struct ServerAddress {
+    std::string host;  // a dotted IPv4 address or a host name
+    int port = 0;      // 1 .. 65535
 };
 
 // A parsed qdmtool invocation.
@@ -64,6 +71,9 @@ struct ToolCommand {
     std::optional<std::array<std::string, 8>> location;  // location --set
     bool new_database = false;  // create --schema, schema --new
     bool with_schema = false;   // create --schema
+    // Set by --server: the command runs through the server instead of opening
+    // `database` (which is then not used).
+    std::optional<ServerAddress> server;
 };
 
 // Turns the arguments after the program name into a ToolCommand. Only the
@@ -71,9 +81,19 @@ struct ToolCommand {
 // to the engine, which applies its own rules.
 class CommandLine {
 public:
-    // Nothing on a usage error; Error() then says what is wrong.
+    // Nothing on a usage error; Error() then says what is wrong. A leading
+    // "--server HOST:PORT" is taken only for the commands that can run through
+    // the server (CanUseServer); the others refuse it.
     std::optional<ToolCommand> Parse(const std::vector<std::string>& args);
     const std::string& Error() const { return error_; }
+
+    // Reads HOST:PORT: a port of 1 to 65535 and a host that is a dotted IPv4
+    // address or a host name (letters, digits and hyphens in dot-separated
+    // labels). Nothing when the text is not of that form.
+    static std::optional<ServerAddress> ParseServerAddress(std::string_view text);
+    // Whether the command works through recordsets and location texts only, as
+    // the server offers them, rather than on the database files themselves.
+    static bool CanUseServer(ToolCommand::Kind kind);
 
     // The short synopsis printed with a usage error.
     static const char* Usage();
@@ -82,6 +102,9 @@ public:
 
 private:
     bool Fail(std::string text);
+    std::optional<ToolCommand> ParseCommand(const std::vector<std::string>& args);
+    // The usage checks of a command that is to run through the server.
+    bool CheckServerCommand(const std::string& name, const ToolCommand& command);
 
     std::string error_;
 };

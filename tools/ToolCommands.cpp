@@ -10,8 +10,8 @@
 #include "engine/FileFormat.h"
 #include "engine/Verifier.h"
 #include "model/Schema.h"
+#include "model/ScopedRecordset.h"
 #include "tools/CsvWriter.h"
-#include "tools/ScopedRecordset.h"
 #include "tools/TableNames.h"
 
 namespace varnly::tools {
@@ -40,6 +40,17 @@ int EffectiveLength(const ColumnSpec& column) {
 std::vector<std::string*> LocationFields(engine::LocationInformation& info) {
     return {&info.company_name, &info.address,   &info.city, &info.state,
             &info.zip_code,     &info.telephone, &info.fax,  &info.email};
+}
+
+// Adds the conditions and opens the recordset on the table.
+bool OpenRecordset(model::ScopedRecordset& recordset, const std::string& table,
+                   const std::vector<WhereCondition>& where) {
+    for (const WhereCondition& condition : where) {
+        if (!recordset.Filter(condition.column, condition.op, condition.value)) {
+            return false;
+        }
+    }
+    return recordset.Open(table);
 }
 
 }  // namespace
@@ -90,12 +101,23 @@ int ToolCommands::EngineFailure(const std::string& fallback) {
     return Failure(text.empty() ? fallback : text);
 }
 
-int ToolCommands::RecordsetFailure(const ScopedRecordset& recordset, const std::string& fallback) {
-    if (!recordset.Created()) {
-        return EngineFailure(fallback);
+int ToolCommands::ConnectionFailure(const std::string& fallback) {
+    std::string text;
+    if (connection_.GetLastErrorText(text) == 0 && connection_.IsNetwork()) {
+        // Not even the question for the text was answered.
+        return Failure(fallback + " (no reply from the server at " + server_name_ + ")");
     }
-    const std::string text = recordset.LastError();
-    return text.empty() ? EngineFailure(fallback) : Failure(text);
+    return Failure(text.empty() ? fallback : text);
+}
+
+int ToolCommands::RecordsetFailure(const model::ScopedRecordset& recordset,
+                                   const std::string& fallback) {
+    if (!recordset.Created()) {
+        return ConnectionFailure(fallback);
+    }
+    std::string text;
+    connection_.RecordsetGetLastError(recordset.Id(), text);
+    return text.empty() ? ConnectionFailure(fallback) : Failure(text);
 }
 
 std::string ToolCommands::WorkName() { return "qdmtool-" + std::to_string(::getpid()); }
@@ -110,6 +132,71 @@ bool ToolCommands::OpenDatabase(const std::string& path) {
 
 int ToolCommands::Close() {
     return engine_.CloseDatabase() != 0 ? 0 : EngineFailure("closing the database failed");
+}
+
+bool ToolCommands::Connect(const ToolCommand& command) {
+    if (command.server) {
+        const ServerAddress& server = *command.server;
+        server_name_ = server.host + ":" + std::to_string(server.port);
+        // The path is not sent: the server serves the database it was started on.
+        if (connection_.CreateSocketWindow(command.database, WorkName(), server.host,
+                                           server.port) == 0) {
+            Failure("cannot connect to the database server at " + server_name_);
+            return false;
+        }
+        return true;
+    }
+    if (connection_.OpenDatabase(command.database, WorkName()) == 0) {
+        // A connection that did not open has no error text to ask for.
+        Failure("cannot open the database " + command.database);
+        return false;
+    }
+    return true;
+}
+
+int ToolCommands::Disconnect() {
+    connection_.Disconnect();
+    return 0;
+}
+
+bool ToolCommands::ReadDefinition(const ToolCommand& command, engine::TableDefinition& definition) {
+    switch (ReadTableDefinition(command.database, command.table, definition)) {
+        case TableLookup::kFound:
+            return true;
+        case TableLookup::kNotFound:
+            Failure("Table " + command.table + " does not exist");
+            return false;
+        case TableLookup::kUnreadable:
+            break;
+    }
+    Failure("cannot read the definition of table " + command.table + " in " + command.database);
+    return false;
+}
+
+bool ToolCommands::CheckColumnsOverNetwork(const ToolCommand& command) {
+    // Reading the columns of a row of the whole table makes the server check
+    // their names; a table without rows leaves nothing to check them against.
+    model::ScopedRecordset probe(connection_);
+    int rows = 0;
+    if (!probe.Open(command.table) || connection_.RecordsetGetRowCount(probe.Id(), rows) == 0) {
+        RecordsetFailure(probe, "select failed");
+        return false;
+    }
+    if (rows == 0) {
+        return true;
+    }
+    std::string value;
+    if (connection_.RecordsetSetBookmark(probe.Id(), 1) == 0) {
+        RecordsetFailure(probe, "select failed");
+        return false;
+    }
+    for (const std::string& column : command.columns) {
+        if (connection_.RecordsetGetFieldValue(probe.Id(), column, value) == 0) {
+            RecordsetFailure(probe, "select failed");
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ToolCommands::FindTable(const std::string& name, engine::TableDefinition& definition) {
@@ -203,137 +290,148 @@ int ToolCommands::AddColumn(const ToolCommand& command) {
 }
 
 int ToolCommands::Select(const ToolCommand& command) {
-    engine::TableDefinition definition;
-    if (!OpenDatabase(command.database) || !FindTable(command.table, definition)) {
+    if (!Connect(command)) {
         return 1;
     }
     std::vector<std::string> columns = command.columns;
-    if (columns.empty()) {
-        const int count =
-            std::min(definition.ColumnCount(), static_cast<int>(engine::format::kMaxColumns));
-        for (int j = 0; j < count; ++j) {
-            if (definition.IsLiveColumn(j)) {
-                columns.emplace_back(definition.ColumnName(j));
+    if (!connection_.IsNetwork()) {
+        engine::TableDefinition definition;
+        if (!ReadDefinition(command, definition)) {
+            return 1;
+        }
+        if (columns.empty()) {
+            const int count =
+                std::min(definition.ColumnCount(), static_cast<int>(engine::format::kMaxColumns));
+            for (int j = 0; j < count; ++j) {
+                if (definition.IsLiveColumn(j)) {
+                    columns.emplace_back(definition.ColumnName(j));
+                }
+            }
+        }
+        for (const std::string& column : columns) {
+            // Checked before any row is read, so an empty result still refuses it.
+            const engine::ColumnPlace place = definition.FindColumn(column);
+            if (place.index < 0 || place.dropped) {
+                return Failure("Table " + command.table + " has no column " + column);
             }
         }
     }
-    for (const std::string& column : columns) {
-        // Checked before any row is read, so an empty result still refuses it.
-        const engine::ColumnPlace place = definition.FindColumn(column);
-        if (place.index < 0 || place.dropped) {
-            return Failure("Table " + command.table + " has no column " + column);
-        }
-    }
-    ScopedRecordset recordset(engine_);
-    if (!recordset.Open(command.table, command.where)) {
+    model::ScopedRecordset recordset(connection_);
+    if (!OpenRecordset(recordset, command.table, command.where)) {
         return RecordsetFailure(recordset, "select failed");
     }
     const int id = recordset.Id();
     if (command.sort_column &&
-        engine_.RecordsetSort(id, command.sort_column->c_str(), command.descending ? 0 : 1) == 0) {
+        connection_.RecordsetSort(id, *command.sort_column, command.descending ? 0 : 1) == 0) {
         return RecordsetFailure(recordset, "sort failed");
     }
     int rows = 0;
-    if (engine_.RecordsetGetRowCount(id, rows) == 0) {
+    if (connection_.RecordsetGetRowCount(id, rows) == 0) {
         return RecordsetFailure(recordset, "select failed");
     }
+    if (rows == 0 && connection_.IsNetwork() && !CheckColumnsOverNetwork(command)) {
+        return 1;
+    }
+    // The header goes out with the first row, so that a column the server
+    // refuses on reading that row is reported before anything is printed.
     CsvWriter csv(out_);
-    csv.WriteRow(columns);
+    if (rows == 0) {
+        csv.WriteRow(columns);
+    }
     std::vector<std::string> values(columns.size());
     for (int row = 1; row <= rows; ++row) {
-        if (engine_.RecordsetSetBookmark(id, row) == 0) {
+        if (connection_.RecordsetSetBookmark(id, row) == 0) {
             return RecordsetFailure(recordset, "select failed");
         }
         for (size_t i = 0; i < columns.size(); ++i) {
-            if (engine_.RecordsetGetFieldValue(id, columns[i].c_str(), values[i]) == 0) {
+            if (connection_.RecordsetGetFieldValue(id, columns[i], values[i]) == 0) {
                 return RecordsetFailure(recordset, "select failed");
             }
         }
+        if (row == 1) {
+            csv.WriteRow(columns);
+        }
         csv.WriteRow(values);
     }
-    return Close();
+    return Disconnect();
 }
 
 int ToolCommands::Count(const ToolCommand& command) {
     engine::TableDefinition definition;
-    if (!OpenDatabase(command.database) || !FindTable(command.table, definition)) {
+    if (!Connect(command) || (!connection_.IsNetwork() && !ReadDefinition(command, definition))) {
         return 1;
     }
-    ScopedRecordset recordset(engine_);
+    model::ScopedRecordset recordset(connection_);
     int rows = 0;
-    if (!recordset.Open(command.table, command.where) ||
-        engine_.RecordsetGetRowCount(recordset.Id(), rows) == 0) {
+    if (!OpenRecordset(recordset, command.table, command.where) ||
+        connection_.RecordsetGetRowCount(recordset.Id(), rows) == 0) {
         return RecordsetFailure(recordset, "count failed");
     }
     out_ << rows << '\n';
-    return Close();
+    return Disconnect();
 }
 
 int ToolCommands::Insert(const ToolCommand& command) {
     engine::TableDefinition definition;
-    if (!OpenDatabase(command.database) || !FindTable(command.table, definition)) {
+    if (!Connect(command) || (!connection_.IsNetwork() && !ReadDefinition(command, definition))) {
         return 1;
     }
-    ScopedRecordset recordset(engine_);
-    if (!recordset.Open(command.table, {}) || engine_.RecordsetAddRow(recordset.Id()) == 0) {
+    model::ScopedRecordset recordset(connection_);
+    if (!OpenRecordset(recordset, command.table, {}) || !recordset.AddRow()) {
         return RecordsetFailure(recordset, "insert failed");
     }
     for (const Assignment& assignment : command.assignments) {
-        if (engine_.RecordsetSetFieldValue(recordset.Id(), assignment.column.c_str(),
-                                           assignment.value.c_str()) == 0) {
+        if (!recordset.Set(assignment.column, assignment.value)) {
             return RecordsetFailure(recordset, "cannot set " + assignment.column);
         }
     }
-    if (engine_.RecordsetUpdate(recordset.Id()) == 0) {
+    if (!recordset.Update()) {
         return RecordsetFailure(recordset, "insert failed");
     }
-    return Close();
+    return Disconnect();
 }
 
 int ToolCommands::Change(const ToolCommand& command) {
     const bool deleting = command.kind == Kind::kDelete;
     const std::string name = deleting ? "delete" : "update";
     engine::TableDefinition definition;
-    if (!OpenDatabase(command.database) || !FindTable(command.table, definition)) {
+    if (!Connect(command) || (!connection_.IsNetwork() && !ReadDefinition(command, definition))) {
         return 1;
     }
-    ScopedRecordset recordset(engine_);
+    model::ScopedRecordset recordset(connection_);
+    const int id = recordset.Id();
     int rows = 0;
-    if (!recordset.Open(command.table, command.where) ||
-        engine_.RecordsetGetRowCount(recordset.Id(), rows) == 0) {
+    if (!OpenRecordset(recordset, command.table, command.where) ||
+        connection_.RecordsetGetRowCount(id, rows) == 0) {
         return RecordsetFailure(recordset, name + " failed");
     }
     // Every row is marked or edited first; nothing reaches the files before
     // the update run, so a refused value leaves the table as it was.
     for (int row = 1; row <= rows; ++row) {
-        if (engine_.RecordsetSetBookmark(recordset.Id(), row) == 0) {
+        if (connection_.RecordsetSetBookmark(id, row) == 0) {
             return RecordsetFailure(recordset, name + " failed");
         }
         if (deleting) {
             int direction = 0;
-            if (engine_.RecordsetDeleteCurrentRow(recordset.Id(), direction) == 0) {
+            if (connection_.RecordsetDeleteCurrentRow(id, direction) == 0) {
                 return RecordsetFailure(recordset, name + " failed");
             }
             continue;
         }
         for (const Assignment& assignment : command.assignments) {
-            if (engine_.RecordsetSetFieldValue(recordset.Id(), assignment.column.c_str(),
-                                               assignment.value.c_str()) == 0) {
+            if (!recordset.Set(assignment.column, assignment.value)) {
                 return RecordsetFailure(recordset, "cannot set " + assignment.column);
             }
         }
     }
-    if (engine_.RecordsetUpdate(recordset.Id()) == 0) {
+    if (!recordset.Update()) {
         return RecordsetFailure(recordset, name + " failed");
     }
     out_ << rows << '\n';
-    return Close();
+    return Disconnect();
 }
 
 int ToolCommands::Location(const ToolCommand& command) {
-    if (!OpenDatabase(command.database)) {
-        return 1;
-    }
     engine::LocationInformation info;
     const std::vector<std::string*> fields = LocationFields(info);
     if (command.location) {
@@ -346,13 +444,18 @@ int ToolCommands::Location(const ToolCommand& command) {
             }
             *fields[i] = text;
         }
-        if (engine_.SetLocationInformation(info) == 0) {
-            return EngineFailure("location failed");
-        }
-        return Close();
     }
-    if (engine_.GetLocationInformation(info) == 0) {
-        return EngineFailure("location failed");
+    if (!Connect(command)) {
+        return 1;
+    }
+    if (command.location) {
+        if (connection_.SetLocationInformation(info) == 0) {
+            return ConnectionFailure("location failed");
+        }
+        return Disconnect();
+    }
+    if (connection_.GetLocationInformation(info) == 0) {
+        return ConnectionFailure("location failed");
     }
     CsvWriter csv(out_);
     csv.WriteRow(std::vector<std::string>(std::begin(kLocationNames), std::end(kLocationNames)));
@@ -361,7 +464,7 @@ int ToolCommands::Location(const ToolCommand& command) {
         values.push_back(*field);
     }
     csv.WriteRow(values);
-    return Close();
+    return Disconnect();
 }
 
 int ToolCommands::Rebuild(const ToolCommand& command) {

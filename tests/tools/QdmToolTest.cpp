@@ -1,8 +1,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <iterator>
@@ -11,6 +17,7 @@
 
 #include "engine/IndexFile.h"
 #include "engine/StorageEngine.h"
+#include "tests/server/ServerProcess.h"
 #include "tests/support/TempRoot.h"
 
 extern char** environ;
@@ -266,6 +273,11 @@ TEST_F(QdmToolTest, ADatabaseOpenElsewhereIsRefused) {
         EXPECT_EQ(result.status, 1) << command;
         EXPECT_NE(result.err, "") << command;
     }
+    // The recordset commands open it through a connection, which keeps no
+    // reason for an open that failed.
+    const Result count = Run({"count", db_, "customers"});
+    EXPECT_EQ(count.status, 1);
+    EXPECT_EQ(count.err, "qdmtool: cannot open the database " + db_ + "\n");
 }
 
 TEST_F(QdmToolTest, UsageErrorsExitTwo) {
@@ -350,6 +362,215 @@ TEST_F(QdmToolTest, RebuildKeepsTheLiveRowsAndVerifiesClean) {
     EXPECT_EQ(Ok({"select", db_, "customers"}), before);
     EXPECT_LT(ReadFile(db_).size(), size_before);
     EXPECT_EQ(Ok({"count", db_, "customers", "--where", "id", ">", "1"}), "3\n");
+}
+
+// A loopback port that nothing listens on: bound, read and released again.
+int UnusedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+// The arguments with DB placed after the command word.
+std::vector<std::string> WithDatabase(std::vector<std::string> args, const std::string& db) {
+    args.insert(args.begin() + 1, db);
+    return args;
+}
+
+TEST_F(QdmToolTest, ServerOptionUsageErrorsExitTwo) {
+    const struct {
+        std::vector<std::string> args;
+        std::string text;  // a part of the message
+    } cases[] = {
+        // Commands that need the files themselves.
+        {{"create", db_}, "create: cannot be used with --server"},
+        {{"schema", db_}, "schema: cannot be used with --server"},
+        {{"tables", db_}, "tables: cannot be used with --server"},
+        {{"describe", db_, "customers"}, "describe: cannot be used with --server"},
+        {{"add-table", db_, "t"}, "add-table: cannot be used with --server"},
+        {{"add-column", db_, "t", "c", "3", "0"}, "add-column: cannot be used with --server"},
+        {{"rebuild", db_}, "rebuild: cannot be used with --server"},
+        {{"verify", db_}, "verify: cannot be used with --server"},
+        // No column list comes over the network.
+        {{"select", db_, "customers"}, "with --server give the columns to print with --columns"},
+        // A "~" would split the request's fields.
+        {{"select", db_, "customers", "--columns", "id,a~b"}, "'a~b' cannot be sent"},
+        {{"count", db_, "cus~tomers"}, "'cus~tomers' cannot be sent"},
+        // The command's own usage errors still come first.
+        {{"describe", db_}, "describe: missing arguments"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--server", "127.0.0.1:5001"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result result = Run(args);
+        EXPECT_EQ(result.status, 2) << c.text;
+        EXPECT_NE(result.err.find(c.text), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("usage: qdmtool"), std::string::npos);
+        EXPECT_EQ(result.out, "");
+    }
+
+    const std::vector<std::string> bad_addresses = {
+        // Missing or malformed parts.
+        "", "localhost", ":5001", "localhost:",
+        // Ports outside 1 .. 65535 or not a plain number.
+        "localhost:0", "localhost:65536", "localhost:http", "localhost:-1", "localhost:+80",
+        // Addresses that are not dotted IPv4 addresses, names that are not host names.
+        "256.1.1.1:5001", "1.2.3:5001", "1.2.3.4.5:5001", "[::1]:5001", "bad_host:5001",
+        "-shop:5001", "shop..lan:5001", "shop.:5001",
+    };
+    for (const std::string& address : bad_addresses) {
+        const Result result = Run({"--server", address, "count", db_, "customers"});
+        EXPECT_EQ(result.status, 2) << address;
+        EXPECT_NE(result.err.find("--server needs HOST:PORT"), std::string::npos) << address;
+    }
+    const std::vector<std::vector<std::string>> misplaced = {
+        {"--server"},
+        {"count", db_, "customers", "--server", "127.0.0.1:5001"},
+    };
+    for (const auto& args : misplaced) {
+        EXPECT_EQ(Run(args).status, 2) << ::testing::PrintToString(args);
+    }
+}
+
+TEST_F(QdmToolTest, AnUnreachableServerExitsOneWithAMessage) {
+    const std::string address = "127.0.0.1:" + std::to_string(UnusedPort());
+    for (const char* host_name : {"127.0.0.1", "localhost"}) {
+        const std::string target = host_name + address.substr(address.find(':'));
+        const Result result = Run({"--server", target, "count", db_, "customers"});
+        EXPECT_EQ(result.status, 1) << target;
+        EXPECT_EQ(result.err, "qdmtool: cannot connect to the database server at " + target + "\n");
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+// The customers database served by a real qdmserver on loopback.
+class QdmToolServerTest : public QdmToolTest {
+protected:
+    void SetUp() override {
+        MakeCustomers();
+        InsertCustomers();
+        // The server gets its own copy, so that both modes start from the same data.
+        for (const char* extension : {".qdb", ".qdf", ".qix"}) {
+            std::filesystem::copy_file(root_.File(std::string("shop") + extension),
+                                       root_.File(std::string("served") + extension));
+        }
+    }
+
+    void StartServer() {
+        ASSERT_TRUE(server_.Start({"--database", served_, "--port", "0"})) << server_.Log();
+        address_ = "127.0.0.1:" + std::to_string(server_.Port());
+    }
+
+    // The server holds the files shared while a client is connected; local
+    // mode wants them exclusively, so it runs once the server has stopped.
+    void StopServer() {
+        server_.Signal(SIGTERM);
+        EXPECT_EQ(server_.WaitForExit(std::chrono::seconds(5)), 0) << server_.Log();
+    }
+
+    Result RunOnServer(const std::vector<std::string>& args) {
+        std::vector<std::string> words{"--server", address_};
+        const std::vector<std::string> with_db = WithDatabase(args, served_);
+        words.insert(words.end(), with_db.begin(), with_db.end());
+        return Run(words);
+    }
+
+    std::string served_ = root_.File("served.qdb");
+    varnly::server::testing::ServerProcess server_;
+    std::string address_;
+};
+
+TEST_F(QdmToolServerTest, EveryCommandGivesTheLocalResultsThroughTheServer) {
+    // Reads and changes in order, failures included; each must give the same
+    // output, error text and status both ways.
+    const std::vector<std::vector<std::string>> script = {
+        {"select", "customers", "--columns", "id,name,city"},
+        {"select", "customers", "--where", "id", ">", "2", "--columns", "id"},
+        {"select", "customers", "--where", "city", "=", "ROME", "--columns", "name"},
+        {"select", "customers", "--where", "city", "<>", "rome", "--where", "id", "<", "10",
+         "--columns", "id,city"},
+        {"select", "customers", "--sort", "name", "--desc", "--columns", "name,id"},
+        {"select", "customers", "--where", "id", ">=", "100", "--columns", "id,name"},
+        {"count", "customers"},
+        {"count", "customers", "--where", "name", "=", "JONES"},
+        {"insert", "customers", "id=20", "name=Lee", "city=Oslo, \"Norway\""},
+        {"insert", "customers", "name=Kim"},
+        {"insert", "customers", "id=5", "name=Kim", "zip=1"},
+        {"update", "customers", "--where", "city", "=", "rome", "city=Milan", "name=Zed"},
+        {"update", "customers", "--where", "id", "=", "77", "city=Oslo"},
+        {"update", "customers", "--where", "id", "=", "1", "name= "},
+        {"delete", "customers", "--where", "id", "<=", "2"},
+        {"select", "customers", "--sort", "id", "--columns", "id,name,city"},
+        {"count", "customers", "--where", "name", "=", "zed"},
+        {"select", "customers", "--sort", "zip", "--columns", "id"},
+        {"select", "customers", "--where", "id", "=<", "1", "--columns", "id"},
+        {"select", "customers", "--where", "id", "=", "", "--columns", "id"},
+        {"location", "--set", "Acme, Inc", "1 Main St", "Springfield", "IL", "62701", "555-0100",
+         "555-0101", "shop@example.com"},
+        {"location", "--set", "A", "B", "C", std::string(20, 'S'), "Z", "T", "F", "E"},
+        {"location"},
+    };
+    std::vector<Result> local;
+    for (const auto& args : script) {
+        local.push_back(Run(WithDatabase(args, db_)));
+    }
+    StartServer();
+    for (size_t i = 0; i < script.size(); ++i) {
+        const Result remote = RunOnServer(script[i]);
+        const std::string step = ::testing::PrintToString(script[i]);
+        EXPECT_EQ(remote.status, local[i].status) << step << remote.err;
+        EXPECT_EQ(remote.out, local[i].out) << step;
+        EXPECT_EQ(remote.err, local[i].err) << step;
+    }
+    // The script covers successes and failures alike.
+    EXPECT_EQ(local[11].out, "2\n");
+    EXPECT_EQ(local[15].out, Csv({"id,name,city", "9,Zed,Milan", "10,Zed,Milan",
+                                  "20,Lee,\"Oslo, \"\"Norway\"\"\""}));
+    EXPECT_EQ(local[9].status, 1);
+    EXPECT_EQ(local[9].err, "qdmtool: RecordsetAreAllKeysPopulated: id cannot be NULL\n");
+    StopServer();
+
+    // Both databases now hold the same rows, and the served one is sound.
+    EXPECT_EQ(Ok({"select", served_, "customers"}), Ok({"select", db_, "customers"}));
+    EXPECT_EQ(Ok({"location", served_}), Ok({"location", db_}));
+    EXPECT_EQ(Ok({"verify", served_}), "");
+}
+
+TEST_F(QdmToolServerTest, FailuresThroughTheServerCarryItsText) {
+    StartServer();
+    const struct {
+        std::vector<std::string> args;
+        std::string text;
+    } cases[] = {
+        // No table definitions travel: the server's engine names the fault.
+        {{"select", "nope", "--columns", "id"}, "RecordsetOpen: Error reading the table header"},
+        {{"count", "nope"}, "RecordsetOpen: Error reading the table header"},
+        {{"select", "customers", "--columns", "id,zip"},
+         "RecordsetGetFieldValue: Invalid column name: zip"},
+        // No matching row: the names are checked against a row of the table.
+        {{"select", "customers", "--where", "id", ">", "100", "--columns", "id,zip"},
+         "RecordsetGetFieldValue: Invalid column name: zip"},
+    };
+    for (const auto& c : cases) {
+        const Result result = RunOnServer(c.args);
+        EXPECT_EQ(result.status, 1) << c.text;
+        EXPECT_EQ(result.err, "qdmtool: " + c.text + "\n");
+        EXPECT_EQ(result.out, "");
+    }
+    // A host name is resolved; DB is not sent, so any path names the served database.
+    const Result by_name = Run({"--server", "localhost:" + std::to_string(server_.Port()), "count",
+                                root_.File("not-there.qdb"), "customers"});
+    EXPECT_EQ(by_name.status, 0) << by_name.err;
+    EXPECT_EQ(by_name.out, "4\n");
 }
 
 }  // namespace
