@@ -44,12 +44,17 @@ bool Catalog::CreateFile(const std::string& path) {
 bool Catalog::Open(const std::string& path, bool shared) {
     file_ = File::Open(path, shared ? File::Access::Shared : File::Access::Exclusive);
     shared_ = shared;
+    write_back_ = false;
     cached_header_.reset();
     cached_definitions_.clear();
+    dirty_.clear();
     return file_.has_value();
 }
 
 void Catalog::Close() {
+    Flush();
+    dirty_.clear();
+    write_back_ = false;
     file_.reset();
     cached_header_.reset();
     cached_definitions_.clear();
@@ -110,6 +115,15 @@ const TableDefinition* Catalog::ReadDefinition(size_t slot) {
 
 bool Catalog::WriteDefinition(const TableDefinition& definition, int64_t offset) {
     const auto slot = static_cast<size_t>((offset - TableDefinitionOffset(0)) / TableDefinition::kSize);
+    if (!shared_ && write_back_) {
+        if (cached_definitions_.size() <= slot) {
+            cached_definitions_.resize(slot + 1);
+        }
+        dirty_.resize(cached_definitions_.size(), false);
+        cached_definitions_[slot] = std::make_unique<TableDefinition>(definition);
+        dirty_[slot] = true;
+        return true;
+    }
     if (!shared_ && slot < cached_definitions_.size()) {
         cached_definitions_[slot].reset();
     }
@@ -124,6 +138,30 @@ bool Catalog::WriteDefinition(const TableDefinition& definition, int64_t offset)
         cached_definitions_[slot] = std::make_unique<TableDefinition>(definition);
     }
     return true;
+}
+
+void Catalog::SetWriteBack(bool on) {
+    if (!on) {
+        Flush();
+    }
+    write_back_ = on && !shared_;
+}
+
+bool Catalog::Flush() {
+    bool ok = true;
+    for (size_t slot = 0; slot < dirty_.size(); ++slot) {
+        if (!dirty_[slot]) {
+            continue;
+        }
+        const TableDefinition& definition = *cached_definitions_[slot];
+        if (file_ && file_->WriteAt(TableDefinitionOffset(slot), definition.Bytes(),
+                                    TableDefinition::kSize)) {
+            dirty_[slot] = false;
+        } else {
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 Catalog::Lookup Catalog::Find(std::string_view name, const TableDefinition** definition,

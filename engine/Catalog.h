@@ -66,6 +66,13 @@ public:
                       int length, int precision, int scale, bool key, bool second, bool third,
                       const char* caption, ErrorText& error);
 
+    // Exclusive mode only: with write-back on, rewritten definitions stay in
+    // memory until Flush() or Close(), so a run of appended records writes each
+    // chain head once. Off at first.
+    void SetWriteBack(bool on);
+    // Writes the definitions write-back holds; false when a write failed.
+    bool Flush();
+
     // Shared mode: a non-blocking lock on the table's definition bytes.
     // Exclusive mode: succeed without locking.
     bool LockDefinition(int64_t offset);
@@ -84,6 +91,8 @@ private:
     // Exclusive mode: what the file holds, filled as it is read.
     std::unique_ptr<DefinitionHeader> cached_header_;
     std::vector<std::unique_ptr<TableDefinition>> cached_definitions_;
+    std::vector<bool> dirty_;  // write-back: definitions not yet in the file
+    bool write_back_ = false;
     // Shared mode: the last header and definition read.
     DefinitionHeader scratch_header_;
     TableDefinition scratch_definition_;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/Fields.h"
 #include "engine/FileFormat.h"
@@ -88,12 +89,19 @@ struct IndexFile::Impl {
     bool shared = false;
 
     // Exclusive mode only: recently used pages, most recent first. Writes go to
-    // the file first, so the file is always current and eviction costs nothing.
-    std::list<std::pair<int64_t, IndexPage>> lru;
-    std::unordered_map<int64_t, std::list<std::pair<int64_t, IndexPage>>::iterator> cached;
+    // the file at once, unless write-back is on: then changed pages are only
+    // marked dirty and reach the file on Flush() or when they leave the cache.
+    struct CachedPage {
+        IndexPage page;
+        bool dirty = false;
+    };
+    std::list<std::pair<int64_t, CachedPage>> lru;
+    std::unordered_map<int64_t, std::list<std::pair<int64_t, CachedPage>>::iterator> cached;
+    bool write_back = false;
+    int64_t end = 0;  // write-back: the file's length once every page is written
 
     explicit Impl(platform::File opened, bool is_shared)
-        : file(std::move(opened)), shared(is_shared) {}
+        : file(std::move(opened)), shared(is_shared), end(file.Length()) {}
 
     // --- Page access ---
 
@@ -101,21 +109,27 @@ struct IndexFile::Impl {
     // its lock: that engine is in the middle of changing the tree.
     bool RootAvailable() const { return !shared || !file.IsLockedByOther(kRoot, kPageSize); }
 
-    void Remember(int64_t offset, const IndexPage& page) {
+    bool Remember(int64_t offset, const IndexPage& page, bool dirty) {
         if (shared) {
-            return;
+            return true;
         }
         if (auto it = cached.find(offset); it != cached.end()) {
-            it->second->second = page;
+            it->second->second.page = page;
+            it->second->second.dirty = it->second->second.dirty || dirty;
             lru.splice(lru.begin(), lru, it->second);
-            return;
+            return true;
         }
         if (lru.size() >= kCachedPages) {
-            cached.erase(lru.back().first);
+            auto& [old_offset, old] = lru.back();
+            if (old.dirty && !file.WriteAt(old_offset, old.page.Data(), format::kIndexPageSize)) {
+                return false;  // keep it rather than lose it
+            }
+            cached.erase(old_offset);
             lru.pop_back();
         }
-        lru.emplace_front(offset, page);
+        lru.emplace_front(offset, CachedPage{page, dirty});
         cached.emplace(offset, lru.begin());
+        return true;
     }
 
     void Forget(int64_t offset) {
@@ -123,6 +137,25 @@ struct IndexFile::Impl {
             lru.erase(it->second);
             cached.erase(it);
         }
+    }
+
+    bool Flush() {
+        std::vector<std::pair<int64_t, CachedPage*>> dirty;
+        for (auto& [offset, entry] : lru) {
+            if (entry.dirty) {
+                dirty.emplace_back(offset, &entry);
+            }
+        }
+        std::sort(dirty.begin(), dirty.end());
+        bool ok = true;
+        for (auto& [offset, entry] : dirty) {
+            if (file.WriteAt(offset, entry->page.Data(), format::kIndexPageSize)) {
+                entry->dirty = false;
+            } else {
+                ok = false;
+            }
+        }
+        return ok;
     }
 
     bool ReadPage(int64_t offset, IndexPage& page) {
@@ -134,7 +167,7 @@ struct IndexFile::Impl {
         }
         if (auto it = cached.find(offset); it != cached.end()) {
             lru.splice(lru.begin(), lru, it->second);
-            page = it->second->second;
+            page = it->second->second.page;
             return true;
         }
         if (!file.ReadAt(offset, page.Data(), format::kIndexPageSize)) {
@@ -144,23 +177,32 @@ struct IndexFile::Impl {
         if (page.Count() < 0 || page.Count() > IndexPage::kSplitCount) {
             return false;
         }
-        Remember(offset, page);
-        return true;
+        return Remember(offset, page, false);
     }
 
     bool WritePage(int64_t offset, const IndexPage& page) {
         if (offset == kRoot && !RootAvailable()) {
             return false;
         }
+        if (write_back) {
+            return Remember(offset, page, true);
+        }
         if (!file.WriteAt(offset, page.Data(), format::kIndexPageSize)) {
             Forget(offset);  // the file may now hold part of the page
             return false;
         }
-        Remember(offset, page);
-        return true;
+        return Remember(offset, page, false);
     }
 
     bool AppendPage(const IndexPage& page, int64_t* offset) {
+        if (write_back) {
+            *offset = end;
+            if (!Remember(*offset, page, true)) {
+                return false;
+            }
+            end += kPageSize;
+            return true;
+        }
         if (!file.Append(page.Data(), format::kIndexPageSize, offset)) {
             // Drop a partly written page so that later pages stay on page boundaries.
             const int64_t length = file.Length();
@@ -169,8 +211,7 @@ struct IndexFile::Impl {
             }
             return false;
         }
-        Remember(*offset, page);
-        return true;
+        return Remember(*offset, page, false);
     }
 
     bool SetParentOf(int64_t child, int64_t parent) {
@@ -490,7 +531,6 @@ struct IndexFile::Impl {
 };
 
 IndexFile::IndexFile() = default;
-IndexFile::~IndexFile() = default;
 
 bool IndexFile::CreateIndexFile(const std::string& path) {
     std::optional<platform::File> file =
@@ -515,8 +555,25 @@ bool IndexFile::OpenIndexFile(const std::string& path, bool shared) {
 }
 
 void IndexFile::CloseIndexFile() {
+    if (impl_) {
+        impl_->Flush();
+    }
     impl_.reset();
 }
+
+IndexFile::~IndexFile() { CloseIndexFile(); }
+
+void IndexFile::SetWriteBack(bool on) {
+    if (impl_ && !impl_->shared) {
+        if (!on) {
+            impl_->Flush();
+        }
+        impl_->write_back = on;
+        impl_->end = impl_->file.Length();
+    }
+}
+
+bool IndexFile::Flush() { return !impl_ || impl_->Flush(); }
 
 bool IndexFile::IsOpen() const {
     return impl_ != nullptr;

@@ -41,6 +41,7 @@ public:
     // shared = false opens the file exclusively; pages are then cached in
     // memory (a bounded cache), because no one else can change them.
     bool OpenIndexFile(const std::string& path, bool shared);
+    // Writes what write-back holds, then closes.
     void CloseIndexFile();
     bool IsOpen() const;
 
@@ -59,6 +60,14 @@ public:
     bool FindGreaterOrEqual(std::string_view key, IndexCursor& cursor);
     bool FindLess(std::string_view key, IndexCursor& cursor);
     bool FindLessOrEqual(std::string_view key, IndexCursor& cursor);
+
+    // Exclusive mode only: with write-back on, changed and new pages stay in
+    // memory and reach the file on Flush(), on close or when the cache needs
+    // their place, so a run of insertions writes each page once. Off at first.
+    void SetWriteBack(bool on);
+    // Writes every changed page; false when a write failed (the page stays
+    // changed in memory and a later Flush tries again).
+    bool Flush();
 
     // Shared mode: lock or unlock the root page (bytes 0 .. 2719) without
     // waiting. Exclusive mode: succeed at once.

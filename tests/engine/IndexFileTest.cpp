@@ -586,6 +586,35 @@ TEST_F(IndexFileTest, RandomInsertsAndRemovesMatchASortedReference) {
     ExpectSoundTree(FileBytes(path_));
 }
 
+// With write-back the pages live in memory until Flush: more pages than the
+// cache holds force dirty pages out early, and the file must still come out
+// whole after Flush and the same after reopening.
+TEST_F(IndexFileTest, WriteBackKeepsEveryEntryAcrossEvictionsAndReopening) {
+    index_.SetWriteBack(true);
+    std::mt19937 random(99);
+    Model model;
+    char key[16];
+    for (int i = 0; i < 70000; ++i) {
+        std::snprintf(key, sizeof key, "k%06d", i);
+        ASSERT_TRUE(index_.Insert(key, i));
+        model.Insert(key, i);
+    }
+    for (int i = 0; i < 500; ++i) {
+        const Entry victim = model.Entries()[random() % model.Entries().size()];
+        ASSERT_TRUE(index_.Remove(victim.key, victim.payload));
+        model.Remove(victim.key, victim.payload);
+        std::snprintf(key, sizeof key, "k%06d", static_cast<int>(random() % 70000));
+        ASSERT_TRUE(index_.Insert(key, 100000 + i));
+        model.Insert(key, 100000 + i);
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSameAsModel(index_, model, random));
+    ASSERT_TRUE(index_.Flush());
+    ExpectSoundTree(FileBytes(path_));
+    index_.CloseIndexFile();
+    ASSERT_TRUE(index_.OpenIndexFile(path_, false));
+    ASSERT_NO_FATAL_FAILURE(ExpectSameAsModel(index_, model, random));
+}
+
 // Appends fail now and then, so splits stop before any existing page changed
 // and leave full pages behind (at the leaf and at upper levels). Later
 // insertions must split those first instead of writing past the last slot.
