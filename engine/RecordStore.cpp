@@ -318,6 +318,11 @@ namespace {
 
 constexpr int64_t kScanWindow = 1 << 20;
 
+constexpr const char* kRecordGoneForUpdate =
+    "UpdateRecord: Record was deleted or moved by another user - reopen the recordset";
+constexpr const char* kRecordGoneForDelete =
+    "DeleteRecord: Record was deleted or moved by another user - reopen the recordset";
+
 // Removes the key entries of the old data and adds those of the new data,
 // leaving alone an entry that would be removed and added back unchanged.
 bool ReplaceKeyEntries(IndexFile& index, const std::vector<std::string>& old_keys,
@@ -378,6 +383,12 @@ bool RecordStore::UpdateRecord(std::string_view data, int row_number, ResultSetF
     const int64_t old_offset = row.RecordOffset();
     if (!ReadDatabaseRecord(table, header, old_data, old_offset, static_cast<int>(data.size()),
                             error)) {
+        return false;
+    }
+    if (!header.IsLive()) {
+        // Deleted or moved through another recordset since this row was read:
+        // writing here would bring dead data back and index it.
+        error.Set(kRecordGoneForUpdate);
         return false;
     }
     header.SetUpdateCount(header.UpdateCount() + 1);
@@ -442,6 +453,12 @@ bool RecordStore::DeleteRecord(std::string_view table, int64_t /*definition_offs
     std::string data;
     const int64_t offset = row.RecordOffset();
     if (!ReadDatabaseRecord(table, header, data, offset, definition.RecordLength(), error)) {
+        return false;
+    }
+    if (!header.IsLive()) {
+        // Already deleted, or moved, in which case the live copy elsewhere
+        // would survive: either way this row no longer names the record.
+        error.Set(kRecordGoneForDelete);
         return false;
     }
     header.SetUpdateCount(header.UpdateCount() + 1);

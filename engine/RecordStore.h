@@ -89,6 +89,8 @@ public:
     // Exclusive mode: succeed without locking.
     bool LockRecordHeader(int64_t offset);
     bool UnlockRecordHeader(int64_t offset);
+    // Shared mode: another engine holds the lock on the record's header.
+    bool IsRecordLockedByOther(int64_t offset) const { return file_ && HeaderLockedByOther(offset); }
 
 private:
     bool HeaderLockedByOther(int64_t offset) const;

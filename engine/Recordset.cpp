@@ -531,6 +531,17 @@ void Recordset::ReleaseEditLock(ResultRow& row) {
     }
 }
 
+void Recordset::MoveKeptLock(ResultRow& row) {
+    if (!engine_.IsShared() || !row.IsHeaderLocked() || row.RecordOffset() < 0 ||
+        row.LockOffset() == row.RecordOffset()) {
+        return;
+    }
+    if (engine_.records_.LockRecordHeader(row.RecordOffset())) {
+        engine_.records_.UnlockRecordHeader(row.LockOffset());
+        row.SetLockRange(row.RecordOffset(), kHeaderLockLength);
+    }
+}
+
 int Recordset::Update() {
     if (!CheckOpen({"RecordsetUpdate: Database not open!", "RecordsetUpdate: Recordset not open"})) {
         return 0;
@@ -550,6 +561,8 @@ int Recordset::Update() {
         if (row.IsDeleted()) {
             // A row that never had a record, or whose record an earlier run
             // deleted, leaves only its text: it is not a failure of the run.
+            // A stored record that could not be deleted is one: the caller
+            // must not believe it gone.
             if (records.DeleteRecord(table_, definition_offset_, n, *rows_, error_)) {
                 ReadRow(n, row);
                 ReleaseEditLock(row);
@@ -557,6 +570,8 @@ int Recordset::Update() {
                 row.SetWorkCopy(-1);
                 row.SetNew(false);
                 WriteRow(n, row);
+            } else if (row.RecordOffset() >= 0) {
+                failed = true;
             }
             continue;
         }
@@ -587,6 +602,7 @@ int Recordset::Update() {
         } else if (records.UpdateRecord(copy, n, *rows_, table_, definition_offset_, error_)) {
             ReadRow(n, row);  // the record may have moved
             ReleaseEditLock(row);
+            MoveKeptLock(row);
             row.SetWorkCopy(-1);
             row.SetNew(false);
             WriteRow(n, row);
@@ -741,14 +757,14 @@ int Recordset::FindRow(const char* column, const char* text) {
 bool Recordset::MarkSelected(int n, bool selected, const char* read_text, const char* write_text) {
     ResultRow row;
     if (!ReadRow(n, row)) {
-        return Fail(read_text);
+        return read_text != nullptr ? Fail(read_text) : false;
     }
     if (row.IsSelected() == selected) {
         return true;
     }
     row.SetSelected(selected);
     if (!WriteRow(n, row)) {
-        return Fail(write_text);
+        return write_text != nullptr ? Fail(write_text) : false;
     }
     selected_count_ += selected ? 1 : -1;
     return true;
@@ -788,7 +804,7 @@ int Recordset::SelectRowsRange(int first, int last) {
         return Fail("Invalid Row Range!");
     }
     for (int n = first; n <= last; ++n) {
-        MarkSelected(n, true, "", "");
+        MarkSelected(n, true, nullptr, nullptr);  // unreadable rows are passed over
     }
     return 1;
 }

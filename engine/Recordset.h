@@ -95,11 +95,16 @@ private:
     bool LockForEdit(ResultRow& row);
     // After an update: drops a lock the edit took, keeps one the caller asked for.
     void ReleaseEditLock(ResultRow& row);
+    // After an update that moved the record: a lock the row keeps goes to the
+    // new copy, since the superseded one needs no protection.
+    void MoveKeptLock(ResultRow& row);
     // Locks a stored row's header at the caller's request.
     bool LockRequested(ResultRow& row);
     // The value of a column in a row for sorting and finding; false when the
     // row is skipped.
     bool RowValue(const ResultRow& row, int offset, int length, std::string& value);
+    // Sets or clears a row's selected mark and keeps the count; a null text
+    // stores nothing on that failure.
     bool MarkSelected(int row, bool selected, const char* read_text, const char* write_text);
 
     friend class RecordsetSorter;

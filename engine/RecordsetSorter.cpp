@@ -52,11 +52,20 @@ bool Recordset::RowValue(const ResultRow& row, int offset, int length, std::stri
         }
         data = copy;
     } else {
-        if (row.RecordOffset() < 0 ||
-            engine_.records_.ScanRecord(row.RecordOffset(), header, data, true) !=
-                RecordStore::ScanResult::kOk ||
-            !EqualsIgnoringCase(header.TableName(), table_)) {
+        if (row.RecordOffset() < 0) {
             return false;
+        }
+        const RecordStore::ScanResult read = engine_.records_.ScanRecord(row.RecordOffset(), header, data, true);
+        if (read == RecordStore::ScanResult::kUnreadable || !EqualsIgnoringCase(header.TableName(), table_)) {
+            return false;
+        }
+        if (read == RecordStore::ScanResult::kNoData) {
+            // Another engine is editing the record: its value cannot be read
+            // now, but the row stays in the set, sorting as an empty value.
+            if (!engine_.records_.IsRecordLockedByOther(row.RecordOffset())) {
+                return false;
+            }
+            data = std::string_view();
         }
     }
     value.clear();
@@ -114,16 +123,21 @@ int RecordsetSorter::Sort(const char* column, bool ascending) {
         if (sorted) {
             IndexCursor cursor;
             bool ok = true;
+            int selected = 0;
             for (bool more = ascending ? index.First(cursor) : index.Last(cursor); more && ok;
                  more = ascending ? index.Next(cursor) : index.Prev(cursor)) {
                 const int n = static_cast<int>(cursor.payload / static_cast<int64_t>(ResultRow::kSize)) + 1;
                 ok = rs.ReadRow(n, row) && sorted->Append(row);
+                selected += row.IsSelected() ? 1 : 0;
             }
             if (!ok || !sorted->Flush()) {
                 return rs.Fail("RecordsetSort: Disk-Write error");
             }
             rs.rows_ = std::move(sorted);
             rs.current_ = 1;
+            // Rows that could not be sorted are left behind, marks and all: the
+            // count must cover only the rows that remain.
+            rs.selected_count_ = selected;
         }
     }
     rs.sort_column_ = column_name;
