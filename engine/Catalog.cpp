@@ -80,6 +80,7 @@ const DefinitionHeader* Catalog::ReadHeader() {
 }
 
 bool Catalog::WriteHeader(const DefinitionHeader& header) {
+    ++generation_;
     if (!file_ || !file_->WriteAt(0, header.Bytes(), DefinitionHeader::kSize)) {
         cached_header_.reset();  // the file may hold part of the write
         return false;
@@ -114,6 +115,7 @@ const TableDefinition* Catalog::ReadDefinition(size_t slot) {
 }
 
 bool Catalog::WriteDefinition(const TableDefinition& definition, int64_t offset) {
+    ++generation_;
     const auto slot = static_cast<size_t>((offset - TableDefinitionOffset(0)) / TableDefinition::kSize);
     if (!shared_ && write_back_) {
         if (cached_definitions_.size() <= slot) {

@@ -73,6 +73,10 @@ public:
     // Writes the definitions write-back holds; false when a write failed.
     bool Flush();
 
+    // Grows with every write of a definition or the header: what a reader
+    // learnt from the catalogue holds while it stays the same (exclusive mode).
+    uint64_t Generation() const { return generation_; }
+
     // Shared mode: a non-blocking lock on the table's definition bytes.
     // Exclusive mode: succeed without locking.
     bool LockDefinition(int64_t offset);
@@ -93,6 +97,7 @@ private:
     std::vector<std::unique_ptr<TableDefinition>> cached_definitions_;
     std::vector<bool> dirty_;  // write-back: definitions not yet in the file
     bool write_back_ = false;
+    uint64_t generation_ = 0;
     // Shared mode: the last header and definition read.
     DefinitionHeader scratch_header_;
     TableDefinition scratch_definition_;

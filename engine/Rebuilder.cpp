@@ -207,6 +207,7 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
         !index.OpenIndexFile(new_index_path, false)) {
         return Fail("Rebuild: Could create index file");
     }
+    index.SetWriteBack(true);  // the new index is this run's alone
 
     // The catalogue: the header and every definition that can be read.
     DefinitionHeader header;
@@ -329,6 +330,9 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
         if (!new_definitions->WriteAt(table.offset, compact.Bytes(), TableDefinition::kSize)) {
             return Fail("Rebuild: Disk-Write error");
         }
+    }
+    if (!index.Flush()) {
+        return Fail("Rebuild: Disk-Write error");
     }
     index.CloseIndexFile();
     if (!new_data->Sync() || !new_definitions->Sync()) {

@@ -44,7 +44,8 @@ RecordStore::RecordStore(Catalog& catalog, IndexFile& index, ErrorText& engine_e
 bool RecordStore::Open(const std::string& path, bool shared) {
     file_ = File::Open(path, shared ? File::Access::Shared : File::Access::Exclusive);
     shared_ = shared;
-    return file_.has_value();
+    end_ = file_ ? file_->Length() : -1;
+    return file_.has_value() && end_ >= 0;
 }
 
 void RecordStore::Close() { file_.reset(); }
@@ -94,11 +95,14 @@ bool RecordStore::AppendDatabaseRecord(const RecordHeader& header, std::string_v
         error.Set("AppendDatabaseRecord: Not connected to database");
         return false;
     }
+    ++generation_;
     const int stored = std::max(0, header.StoredLength());
     const size_t total = RecordHeader::kSize + static_cast<size_t>(stored);
     // Offsets are kept in 32-bit number fields: never write a record that the
     // chain could not point at.
-    const int64_t length = file_->Length();
+    // Shared: other engines append too, so the end is known only as the
+    // kernel places the write. Exclusive: this engine alone makes the file grow.
+    const int64_t length = shared_ ? file_->Length() : end_;
     if (length < 0 || length + static_cast<int64_t>(total) > kMaxNumberFieldOffset) {
         error.Set("AppendDatabaseRecord: Disk-Write error");
         return false;
@@ -107,9 +111,15 @@ bool RecordStore::AppendDatabaseRecord(const RecordHeader& header, std::string_v
     std::memcpy(buffer_.data(), header.Bytes(), RecordHeader::kSize);
     std::memcpy(buffer_.data() + RecordHeader::kSize, data.data(),
                 std::min(data.size(), static_cast<size_t>(stored)));
-    if (!file_->Append(buffer_.data(), total, offset)) {
+    const bool written = shared_ ? file_->Append(buffer_.data(), total, offset)
+                                 : file_->WriteAt(end_, buffer_.data(), total);
+    if (!written) {
         error.Set("AppendDatabaseRecord: Disk-Write error");
         return false;
+    }
+    if (!shared_) {
+        *offset = end_;
+        end_ += static_cast<int64_t>(total);
     }
     return true;
 }
@@ -120,6 +130,7 @@ bool RecordStore::WriteDatabaseRecord(RecordHeader header, std::string_view data
         error.Set("WriteDatabaseRecord: Not connected to database");
         return false;
     }
+    ++generation_;
     RecordHeader stored;
     if (HeaderLockedByOther(*offset) || !file_->ReadAt(*offset, stored.Bytes(), RecordHeader::kSize)) {
         error.Set("WriteDatabaseRecord: Error reading record header");

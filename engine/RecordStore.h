@@ -85,6 +85,10 @@ public:
     static std::vector<std::string> KeyEntries(const TableDefinition& definition,
                                                std::string_view data);
 
+    // Grows with every record this engine writes: a record read while it stays
+    // the same is still what the file holds (exclusive mode).
+    uint64_t Generation() const { return generation_; }
+
     // Shared mode: non-blocking lock of a record's 89 header bytes.
     // Exclusive mode: succeed without locking.
     bool LockRecordHeader(int64_t offset);
@@ -100,6 +104,8 @@ private:
     ErrorText& engine_error_;
     std::optional<platform::File> file_;
     bool shared_ = false;
+    int64_t end_ = -1;  // exclusive mode: where the next record goes
+    uint64_t generation_ = 0;
     std::string buffer_;  // reused for reads and appends
     std::vector<char> window_;
     int64_t window_start_ = 0;

@@ -24,6 +24,16 @@ std::string ColumnArgument(const char* column) {
     return name;
 }
 
+std::string Lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
 bool IsOperator(std::string_view op) {
     for (const char* valid : {"=", "<", "<=", ">", ">=", "<>"}) {
         if (op == valid) {
@@ -97,6 +107,69 @@ void Recordset::ReleaseRowLocks() {
     }
 }
 
+bool Recordset::WriteRow(int n, const ResultRow& in) {
+    if (!rows_ || !rows_->Write(n, in)) {
+        return false;
+    }
+    if (in.IsDeleted() || in.WorkCopy() >= 0) {
+        pending_.insert(n);
+    }
+    return true;
+}
+
+Recordset::ColumnLookup Recordset::LookUpColumn(const std::string& name, ColumnPlace& place,
+                                                int& record_length) {
+    const bool cacheable = !engine_.IsShared();
+    if (cacheable && columns_generation_ == engine_.catalog_.Generation()) {
+        if (const auto it = columns_.find(Lowered(name)); it != columns_.end()) {
+            place = it->second;
+            record_length = columns_record_length_;
+            return ColumnLookup::kFound;
+        }
+    }
+    const TableDefinition* definition = nullptr;
+    int64_t offset = 0;
+    if (engine_.catalog_.Find(table_, &definition, &offset, engine_.error_) != Catalog::Lookup::kFound) {
+        return ColumnLookup::kNoTable;
+    }
+    place = definition->FindColumn(name);
+    record_length = definition->RecordLength();
+    if (place.index < 0) {
+        return ColumnLookup::kNoColumn;
+    }
+    if (cacheable) {
+        if (columns_generation_ != engine_.catalog_.Generation()) {
+            columns_.clear();
+            columns_generation_ = engine_.catalog_.Generation();
+            columns_record_length_ = record_length;
+        }
+        columns_.emplace(Lowered(name), place);
+    }
+    return ColumnLookup::kFound;
+}
+
+bool Recordset::ReadRecord(int64_t offset, int max_length, int& stored_length,
+                           const std::string*& data) {
+    RecordStore& records = engine_.records_;
+    const bool cached = !engine_.IsShared() && offset == record_offset_ &&
+                        record_generation_ == records.Generation() &&
+                        record_read_length_ >= max_length;
+    if (!cached) {
+        RecordHeader header;
+        record_offset_ = -1;
+        if (!records.ReadDatabaseRecord(table_, header, record_data_, offset, max_length, error_)) {
+            return false;
+        }
+        record_offset_ = offset;
+        record_stored_length_ = header.StoredLength();
+        record_read_length_ = max_length;
+        record_generation_ = records.Generation();
+    }
+    stored_length = record_stored_length_;
+    data = &record_data_;
+    return true;
+}
+
 // ---- Filters, opening and closing -------------------------------------------
 
 int Recordset::AddFilterColumn(const char* column, const char* op, const char* value,
@@ -158,6 +231,11 @@ int Recordset::Open(const char* table) {
     // The rows of the earlier opening go now, with the locks they hold.
     ReleaseRowLocks();
     rows_ = std::move(fresh);
+    pending_.clear();
+    pending_known_ = true;
+    columns_.clear();
+    columns_generation_ = ~uint64_t{0};
+    record_offset_ = -1;
     current_ = -1;
     if (!rows_) {
         open_ = false;
@@ -328,7 +406,7 @@ int Recordset::SetFieldValue(const char* column, const char* value) {
                          row)) {
         return 0;
     }
-    platform::File& work = *engine_.work_file_;
+    WorkFile& work = engine_.work_file_;
     if (row.WorkCopy() < 0) {
         std::string copy(static_cast<size_t>(record_length_), ' ');
         bool locked_here = false;
@@ -361,13 +439,13 @@ int Recordset::SetFieldValue(const char* column, const char* value) {
     }
 
     const std::string name = ColumnArgument(column);
-    const TableDefinition* definition = nullptr;
-    int64_t offset = 0;
-    if (engine_.catalog_.Find(table_, &definition, &offset, engine_.error_) != Catalog::Lookup::kFound) {
+    ColumnPlace place;
+    int definition_length = 0;
+    const ColumnLookup lookup = LookUpColumn(name, place, definition_length);
+    if (lookup == ColumnLookup::kNoTable) {
         return Fail("RecordsetSetFieldValue: Could not read table header");
     }
-    const ColumnPlace place = definition->FindColumn(name);
-    if (place.index < 0) {
+    if (lookup == ColumnLookup::kNoColumn) {
         return Fail("RecordsetSetFieldValue: Invalid column name: " + name);
     }
     if (place.dropped) {
@@ -377,7 +455,7 @@ int Recordset::SetFieldValue(const char* column, const char* value) {
     }
     // The work copy holds the record length of the opening; a column added
     // since lies outside it and must not spill into the next copy.
-    if (place.offset + place.length > definition->RecordLength() ||
+    if (place.offset + place.length > definition_length ||
         place.offset + place.length > record_length_) {
         return Fail(
             "RecordsetSetFieldValue: Column length Exceeds record boundaries. Reuild the database");
@@ -404,13 +482,13 @@ int Recordset::GetFieldValue(const char* column, std::string& value) {
         return 0;
     }
     const std::string name = ColumnArgument(column);
-    const TableDefinition* definition = nullptr;
-    int64_t offset = 0;
-    if (engine_.catalog_.Find(table_, &definition, &offset, engine_.error_) != Catalog::Lookup::kFound) {
+    ColumnPlace place;
+    int definition_length = 0;
+    const ColumnLookup lookup = LookUpColumn(name, place, definition_length);
+    if (lookup == ColumnLookup::kNoTable) {
         return Fail("Unable to read table definition!");
     }
-    const ColumnPlace place = definition->FindColumn(name);
-    if (place.index < 0 || place.dropped) {
+    if (lookup == ColumnLookup::kNoColumn || place.dropped) {
         return Fail("RecordsetGetFieldValue: Invalid column name: " + name);
     }
     if (place.length == 0) {
@@ -419,28 +497,27 @@ int Recordset::GetFieldValue(const char* column, std::string& value) {
     const int column_end = place.offset + place.length;
     std::string bytes;
     if (row.WorkCopy() >= 0) {
-        if (column_end > definition->RecordLength()) {
+        if (column_end > definition_length) {
             return Fail("Unable to read column value");
         }
         if (column_end <= record_length_) {
             bytes.resize(static_cast<size_t>(place.length));
-            if (!engine_.work_file_->ReadAt(row.WorkCopy() + place.offset, bytes.data(), bytes.size())) {
+            if (!engine_.work_file_.ReadAt(row.WorkCopy() + place.offset, bytes.data(), bytes.size())) {
                 return Fail("Unable to read column value");
             }
         }
     } else if (!row.IsNew() && row.RecordOffset() >= 0) {
-        RecordHeader header;
-        std::string data;
-        if (!engine_.records_.ReadDatabaseRecord(table_, header, data, row.RecordOffset(),
-                                                 column_end, error_)) {
+        int stored = 0;
+        const std::string* data = nullptr;
+        if (!ReadRecord(row.RecordOffset(), std::max(record_length_, definition_length), stored, data)) {
             return 0;
         }
-        if (column_end > header.StoredLength()) {
-            if (column_end > definition->RecordLength()) {
+        if (column_end > stored) {
+            if (column_end > definition_length) {
                 return Fail("RecordsetGetFieldValue: Unable to read column value");
             }
         } else {
-            bytes = data.substr(static_cast<size_t>(place.offset));
+            bytes = data->substr(static_cast<size_t>(place.offset), static_cast<size_t>(place.length));
         }
     }
     value = std::string(TrimmedView(std::string_view(bytes.data(), strnlen(bytes.data(), bytes.size()))));
@@ -554,10 +631,34 @@ int Recordset::Update() {
     bool failed = false;
     ResultRow row;
     std::string copy(static_cast<size_t>(record_length_), ' ');
-    for (int n = 1; n <= rows_->RowCount(); ++n) {
+    // Only rows with a work copy or a deleted mark have anything to store.
+    std::vector<int> visit;
+    if (pending_known_) {
+        visit.assign(pending_.begin(), pending_.end());
+    } else {
+        for (int n = 1; n <= rows_->RowCount(); ++n) {
+            visit.push_back(n);
+        }
+        pending_known_ = true;
+    }
+    pending_.clear();
+    for (const int n : visit) {
         if (!ReadRow(n, row)) {
+            pending_.insert(n);
             continue;
         }
+        // Rows that still hold a copy or a deleted mark are visited again by
+        // the next run, as a full walk would.
+        struct Remember {
+            Recordset& self;
+            int n;
+            ResultRow& row;
+            ~Remember() {
+                if (row.IsDeleted() || row.WorkCopy() >= 0) {
+                    self.pending_.insert(n);
+                }
+            }
+        } remember{*this, n, row};
         if (row.IsDeleted()) {
             // A row that never had a record, or whose record an earlier run
             // deleted, leaves only its text: it is not a failure of the run.
@@ -578,7 +679,7 @@ int Recordset::Update() {
         if (row.WorkCopy() < 0) {
             continue;
         }
-        if (!engine_.work_file_->ReadAt(row.WorkCopy(), copy.data(), copy.size())) {
+        if (!engine_.work_file_.ReadAt(row.WorkCopy(), copy.data(), copy.size())) {
             continue;
         }
         if (row.IsNew()) {
@@ -611,6 +712,10 @@ int Recordset::Update() {
         }
     }
     rows_->Flush();
+    if (!engine_.FlushWriteBack()) {
+        failed = true;
+        Fail("RecordsetUpdate: Disk-Write error");
+    }
     index.UnlockRoot();
     return failed ? 0 : 1;
 }

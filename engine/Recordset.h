@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/FilterColumn.h"
 #include "engine/ResultRow.h"
 #include "engine/ResultSetFile.h"
+#include "engine/TableDefinition.h"
 
 namespace varnly::engine {
 
@@ -87,7 +90,16 @@ private:
     // when a row cannot be read.
     int FindReachable(int from, int to, int step);
     bool ReadRow(int row, ResultRow& out) { return rows_ && rows_->Read(row, out); }
-    bool WriteRow(int row, const ResultRow& in) { return rows_ && rows_->Write(row, in); }
+    // Rows with a work copy or a deleted mark are remembered for the update run.
+    bool WriteRow(int row, const ResultRow& in);
+    // A live column of the table by name, and the table's current record
+    // length; false with the text set when the definition cannot be read or the
+    // column does not exist. Kept between calls in exclusive mode.
+    enum class ColumnLookup { kFound, kNoTable, kNoColumn };
+    ColumnLookup LookUpColumn(const std::string& name, ColumnPlace& place, int& record_length);
+    // Reads a stored record (header and up to the recordset's record length),
+    // kept between calls in exclusive mode until the engine writes a record.
+    bool ReadRecord(int64_t offset, int max_length, int& stored_length, const std::string*& data);
     // Shared mode: releases the header locks that the rows hold.
     void ReleaseRowLocks();
     // Locks a stored row's header for an edit or deletion unless it is locked
@@ -122,6 +134,20 @@ private:
     std::string table_;
     std::string sort_column_;
     std::vector<FilterColumn> filters_;
+
+    // Rows the next update run must visit; all rows when not known (after a sort).
+    std::set<int> pending_;
+    bool pending_known_ = true;
+
+    // Exclusive mode caches, valid while their generation matches.
+    std::unordered_map<std::string, ColumnPlace> columns_;
+    int columns_record_length_ = 0;
+    uint64_t columns_generation_ = ~uint64_t{0};
+    int64_t record_offset_ = -1;
+    int record_stored_length_ = 0;
+    int record_read_length_ = 0;
+    std::string record_data_;
+    uint64_t record_generation_ = ~uint64_t{0};
 };
 
 }  // namespace varnly::engine

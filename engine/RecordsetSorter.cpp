@@ -19,9 +19,12 @@ class SortFile {
 public:
     SortFile() : path_(platform::CreateUniqueTempFile("sort", ".tix")) {
         created_ = !path_.empty() && IndexFile::CreateIndexFile(path_) && index_.OpenIndexFile(path_, false);
+        // Pages only reach the disk when the cache overflows: the file is
+        // walked once and then thrown away.
+        index_.SetWriteBack(true);
     }
     ~SortFile() {
-        index_.CloseIndexFile();
+        index_.DiscardIndexFile();
         if (!path_.empty()) {
             platform::RemoveFile(path_);
         }
@@ -47,7 +50,7 @@ bool Recordset::RowValue(const ResultRow& row, int offset, int length, std::stri
             return false;
         }
         copy.resize(static_cast<size_t>(record_length_));
-        if (!engine_.work_file_->ReadAt(row.WorkCopy(), copy.data(), copy.size())) {
+        if (!engine_.work_file_.ReadAt(row.WorkCopy(), copy.data(), copy.size())) {
             return false;
         }
         data = copy;
@@ -134,6 +137,7 @@ int RecordsetSorter::Sort(const char* column, bool ascending) {
                 return rs.Fail("RecordsetSort: Disk-Write error");
             }
             rs.rows_ = std::move(sorted);
+            rs.pending_known_ = false;  // rows have new numbers
             rs.current_ = 1;
             // Rows that could not be sorted are left behind, marks and all: the
             // count must cover only the rows that remain.

@@ -10,33 +10,43 @@ namespace varnly::engine {
 using platform::File;
 
 std::unique_ptr<ResultSetFile> ResultSetFile::Create() {
-    std::string path = platform::CreateUniqueTempFile("rs", ".rs");
-    if (path.empty()) {
-        return nullptr;
-    }
-    std::optional<File> file = File::Create(path, File::Access::Exclusive);
-    if (!file) {
-        platform::RemoveFile(path);
-        return nullptr;
-    }
-    return std::unique_ptr<ResultSetFile>(new ResultSetFile(std::move(*file), std::move(path)));
+    return std::unique_ptr<ResultSetFile>(new ResultSetFile());
 }
 
-ResultSetFile::ResultSetFile(File file, std::string path)
-    : file_(std::move(file)), path_(std::move(path)) {}
-
 ResultSetFile::~ResultSetFile() {
-    file_.Close();
-    platform::RemoveFile(path_);
+    if (file_) {
+        file_.reset();
+        platform::RemoveFile(path_);
+    }
+}
+
+bool ResultSetFile::EnsureFile() {
+    if (file_) {
+        return true;
+    }
+    std::string path = platform::CreateUniqueTempFile("rs", ".rs");
+    if (path.empty()) {
+        return false;
+    }
+    file_ = File::Create(path, File::Access::Exclusive);
+    if (!file_) {
+        platform::RemoveFile(path);
+        return false;
+    }
+    path_ = std::move(path);
+    return true;
 }
 
 bool ResultSetFile::WriteBack(Block& block) {
     if (block.dirty_first >= block.dirty_last) {
         return true;
     }
+    if (!EnsureFile()) {
+        return false;
+    }
     const int64_t first_row = static_cast<int64_t>(block.number) * kRowsPerBlock + block.dirty_first;
     const size_t length = static_cast<size_t>(block.dirty_last - block.dirty_first) * ResultRow::kSize;
-    if (!file_.WriteAt(first_row * static_cast<int64_t>(ResultRow::kSize),
+    if (!file_->WriteAt(first_row * static_cast<int64_t>(ResultRow::kSize),
                        block.bytes.data() + static_cast<size_t>(block.dirty_first) * ResultRow::kSize,
                        length)) {
         return false;
@@ -70,7 +80,7 @@ ResultSetFile::Block* ResultSetFile::Fetch(int block_number) {
     const size_t wanted = static_cast<size_t>(rows_in_file) * ResultRow::kSize;
     // Rows appended but not yet written back are only in the cache, never in
     // the file, so a short read here is normal.
-    if (file_.ReadSomeAt(static_cast<int64_t>(first_row) * static_cast<int64_t>(ResultRow::kSize),
+    if (file_ && file_->ReadSomeAt(static_cast<int64_t>(first_row) * static_cast<int64_t>(ResultRow::kSize),
                          slot->bytes.data(), wanted) < 0) {
         return nullptr;
     }
@@ -135,6 +145,9 @@ bool ResultSetFile::Write(int row, const ResultRow& in) {
 }
 
 bool ResultSetFile::Flush() {
+    if (!file_) {
+        return true;  // everything is still in the cache
+    }
     bool ok = true;
     for (Block& block : blocks_) {
         ok = WriteBack(block) && ok;

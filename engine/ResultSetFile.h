@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,12 @@ namespace varnly::engine {
 //
 // Rows go through a bounded cache of blocks, so that walking or building a
 // result set costs one system call per block, not one per row. Changes are
-// written back when a block leaves the cache and on Flush().
+// written back when a block leaves the cache and on Flush(). The file itself
+// is made only when rows first have to be written: a result set that fits the
+// cache (most lookups) never touches the disk.
 class ResultSetFile {
 public:
-    // Creates an empty result-set file; null when no file can be created.
+    // An empty result set.
     static std::unique_ptr<ResultSetFile> Create();
     ~ResultSetFile();
     ResultSetFile(const ResultSetFile&) = delete;
@@ -32,7 +35,7 @@ public:
     // Row numbers from 1 to RowCount(); false outside them or on an I/O error.
     bool Read(int row, ResultRow& out);
     bool Write(int row, const ResultRow& in);
-    // Writes every cached change to the file.
+    // Writes every cached change to the file, once there is a file.
     bool Flush();
 
 private:
@@ -47,12 +50,14 @@ private:
         uint64_t last_use = 0;
     };
 
-    ResultSetFile(platform::File file, std::string path);
+    ResultSetFile() = default;
+    // Makes the file on first need; false when it cannot be made.
+    bool EnsureFile();
     Block* Fetch(int block_number);
     bool WriteBack(Block& block);
     char* RowBytes(int row, bool for_writing);
 
-    platform::File file_;
+    std::optional<platform::File> file_;
     std::string path_;
     int rows_ = 0;
     std::vector<Block> blocks_;

@@ -85,17 +85,15 @@ int StorageEngine::OpenDatabase(const char* path, const char* work_name, int /*r
     if (path == nullptr || !records_.Open(data_path, is_shared)) {
         return Fail("OpenDatabase: Could not open database file");
     }
-    work_path_ = work_folder + "/" + (work_name != nullptr ? work_name : "") + ".rs";
-    work_file_ = File::Create(work_path_, File::Access::Exclusive);
-    if (!work_file_) {
+    const std::string work_path = work_folder + "/" + (work_name != nullptr ? work_name : "") + ".rs";
+    if (!work_file_.Create(work_path)) {
         records_.Close();
         return Fail("OpenDatabase: Unable to create a write file");
     }
     const auto undo = [&](const char* text) {
         catalog_.Close();
         records_.Close();
-        work_file_.reset();
-        platform::RemoveFile(work_path_);
+        work_file_.Close();
         return Fail(text);
     };
     if (!catalog_.Open(DefinitionPath(data_path), is_shared)) {
@@ -105,6 +103,10 @@ int StorageEngine::OpenDatabase(const char* path, const char* work_name, int /*r
         return undo("OpenDatabase: Error opening index file");
     }
     shared_ = is_shared;
+    // Only this engine can change the files of an exclusive open, so their
+    // pages and definitions may wait in memory until a run ends.
+    catalog_.SetWriteBack(!is_shared);
+    index_.SetWriteBack(!is_shared);
     open_ = true;
     return 1;
 }
@@ -117,11 +119,11 @@ int StorageEngine::CloseDatabase() {
         recordset->Close();
     }
     recordsets_.clear();
+    FlushWriteBack();
     records_.Close();
     catalog_.Close();
     index_.CloseIndexFile();
-    work_file_.reset();
-    platform::RemoveFile(work_path_);
+    work_file_.Close();
     open_ = false;
     return 1;
 }
@@ -196,7 +198,10 @@ int StorageEngine::AppendTable(const char* name) {
         // A nameless entry would match every blank lookup and could never be used.
         return Fail("AppendTable: Table name cannot be empty");
     }
-    return catalog_.AppendTable(trimmed, error_) ? 1 : 0;
+    if (!catalog_.AppendTable(trimmed, error_)) {
+        return 0;
+    }
+    return catalog_.Flush() ? 1 : Fail("AppendTable: Disk-Write error");
 }
 
 int StorageEngine::AppendColumn(const char* table, const char* column, int type,
@@ -208,10 +213,14 @@ int StorageEngine::AppendColumn(const char* table, const char* column, int type,
     if (!open_) {
         return Fail("AppendColumn: Database not open");
     }
-    return catalog_.AppendColumn(table, column, type, display_width, length, precision, scale,
-                                 key != 0, second != 0, third != 0, caption, error_)
-               ? 1
-               : 0;
+    const bool appended = catalog_.AppendColumn(table, column, type, display_width, length,
+                                                 precision, scale, key != 0, second != 0,
+                                                 third != 0, caption, error_);
+    // Declarations are rare: write them out at once rather than at close.
+    if (appended && !catalog_.Flush()) {
+        return Fail("AppendColumn: Disk-Write error");
+    }
+    return appended ? 1 : 0;
 }
 
 int StorageEngine::GetLocationInformation(LocationInformation& out) {
@@ -231,6 +240,12 @@ int StorageEngine::SetLocationInformation(const LocationInformation& in) {
 int StorageEngine::GetLastErrorText(std::string& out) const {
     out = error_.Text();
     return 1;
+}
+
+bool StorageEngine::FlushWriteBack() {
+    const bool index_ok = index_.Flush();
+    const bool catalog_ok = catalog_.Flush();
+    return index_ok && catalog_ok;
 }
 
 Recordset* StorageEngine::FindRecordset(int id) {

@@ -12,6 +12,7 @@
 #include "engine/RecordStore.h"
 #include "engine/Recordset.h"
 #include "engine/TableDefinition.h"
+#include "engine/WorkFile.h"
 #include "platform/File.h"
 
 namespace varnly::engine {
@@ -122,6 +123,9 @@ private:
 
     int Fail(const char* text);
     Recordset* FindRecordset(int id);
+    // Writes what exclusive mode holds back in memory (index pages, table
+    // definitions); false when a write failed.
+    bool FlushWriteBack();
 
     FailureDisplay* failure_display_ = nullptr;
     ErrorText error_{&failure_display_};
@@ -130,8 +134,7 @@ private:
     Catalog catalog_;
     IndexFile index_;
     RecordStore records_{catalog_, index_, error_};
-    std::optional<platform::File> work_file_;
-    std::string work_path_;
+    WorkFile work_file_;
     std::vector<std::unique_ptr<Recordset>> recordsets_;  // in creation order
 };
 
