@@ -1,6 +1,7 @@
 #include "engine/Fields.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -30,8 +31,6 @@ bool IsStrictNumberText(std::string_view text) {
     }
     return true;
 }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -97,11 +96,26 @@ std::string PadRight(std::string_view text, size_t width) {
     return out;
 }
 
+// Every byte as it compares: letters in lower case.
+constexpr std::array<unsigned char, 256> kFolded = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[static_cast<size_t>(c)] =
+            static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return table;
+}();
+
 int CompareIgnoringCase(std::string_view a, std::string_view b) {
     const size_t n = std::min(a.size(), b.size());
+    const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
     for (size_t i = 0; i < n; ++i) {
-        const auto ca = static_cast<unsigned char>(Lower(a[i]));
-        const auto cb = static_cast<unsigned char>(Lower(b[i]));
+        if (pa[i] == pb[i]) {
+            continue;
+        }
+        const unsigned char ca = kFolded[pa[i]];
+        const unsigned char cb = kFolded[pb[i]];
         if (ca != cb) {
             return ca < cb ? -1 : 1;
         }

@@ -40,14 +40,20 @@ enum class Bound {
 // The first slot in 1 .. count whose key is >= K (Lower) or > K (Upper), or
 // count + 1 when there is none.
 int Position(const IndexPage& page, std::string_view key, Bound bound) {
-    const int count = page.Count();
-    for (int slot = 1; slot <= count; ++slot) {
-        const int order = CompareIgnoringCase(page.Key(slot), key);
+    // Slots 1 .. count are in key order (removed entries keep their place), so
+    // a binary search finds the boundary.
+    int low = 1;
+    int high = page.Count() + 1;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const int order = CompareIgnoringCase(page.Key(middle), key);
         if (bound == Bound::Lower ? order >= 0 : order > 0) {
-            return slot;
+            high = middle;
+        } else {
+            low = middle + 1;
         }
     }
-    return count + 1;
+    return low;
 }
 
 // Moves slots at .. count up by one to free slot `at`.

@@ -10,6 +10,15 @@ namespace varnly::engine {
 using namespace format;
 
 IndexPage::IndexPage() {
+    // Pages are made often (every read starts from one): copy a ready blank.
+    static const auto kBlank = [] {
+        IndexPage page(Blank{});
+        return page.bytes_;
+    }();
+    bytes_ = kBlank;
+}
+
+IndexPage::IndexPage(Blank) {
     bytes_.fill(0);
     SetParent(-1);
     SetPrevious(-1);

@@ -58,6 +58,8 @@ public:
     void CopySlot(int to, const IndexPage& from, int slot);
 
 private:
+    struct Blank {};
+    explicit IndexPage(Blank);
     char* SlotAt(int slot) {
         return bytes_.data() + format::kPageSlots + format::kIndexSlotSize * slot;
     }
