@@ -67,6 +67,7 @@ TEST_F(CatalogTest, AppendTableStoresTheTrimmedNameInHeaderAndDefinition) {
 }
 
 TEST_F(CatalogTest, TableCountLimitsAndCorruption) {
+    verify_on_teardown_ = false;  // the count is damaged on purpose
     for (int i = 0; i < 255; ++i) {
         ASSERT_EQ(engine_.AppendTable(("t" + std::to_string(i)).c_str()), 1) << i << Error();
     }
@@ -197,6 +198,7 @@ TEST_F(CatalogTest, LookupsOfUnknownTablesKeepThePreviousErrorText) {
 }
 
 TEST_F(CatalogTest, UpdateTableDefChecksTheOffsetOfTheNamedTable) {
+    verify_on_teardown_ = false;  // the chain head is set to no record on purpose
     ASSERT_EQ(engine_.AppendTable("a"), 1);
     ASSERT_EQ(engine_.AppendTable("b"), 1);
     TableDefinition definition;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/StorageEngine.h"
+#include "engine/Verifier.h"
 #include "tests/support/TempRoot.h"
 
 namespace varnly::engine::testing {
@@ -29,6 +30,23 @@ protected:
     EngineTest() : data_path_(root_.File("shop.qdb")) {}
 
     void SetUp() override { ASSERT_EQ(engine_.Create(data_path_.c_str()), 1); }
+
+    // Whatever a test did through the engine, the three files must still agree.
+    // Tests that damage the files on purpose switch this off.
+    void TearDown() override {
+        if (!verify_on_teardown_) {
+            return;
+        }
+        engine_.CloseDatabase();
+        DatabaseVerifier verifier;
+        const auto findings = verifier.Verify(data_path_);
+        if (!findings) {
+            return;  // held by another engine of the test; nothing to check
+        }
+        for (const std::string& finding : *findings) {
+            ADD_FAILURE() << "verify: " << finding;
+        }
+    }
 
     // Opens engine_ (or another engine) on the database.
     void Open(StorageEngine& engine, int shared, const char* work_name = "VARNLY") {
@@ -68,6 +86,7 @@ protected:
     varnly::testing::TempRoot root_;
     std::string data_path_;
     StorageEngine engine_;
+    bool verify_on_teardown_ = true;
 };
 
 }  // namespace varnly::engine::testing

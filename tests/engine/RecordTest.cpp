@@ -162,6 +162,7 @@ TEST_F(RecordTest, RewriteOfTheSameLengthStaysInPlace) {
 }
 
 TEST_F(RecordTest, RecordOutgrowingItsSpaceMovesToTheEndOfTheChain) {
+    verify_on_teardown_ = false;  // a bare record rewrite leaves the key entries to its caller
     const int64_t old_offset = Add(CustomerData("1", "Ada", "Leeds"));
     const int64_t later = Add(CustomerData("2", "Bo", "York"));
     ASSERT_EQ(engine_.AppendColumn("customers", "notes", 4, 10, 10, 0, 0, 0, 0, 0, nullptr), 1);

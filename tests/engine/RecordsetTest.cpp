@@ -33,6 +33,7 @@ protected:
 };
 
 TEST_F(FilterTest, ConditionsPickIndexLookupOrScanAndCompareByColumnType) {
+    verify_on_teardown_ = false;  // index entries are removed on purpose
     const struct {
         std::vector<Condition> conditions;
         Names names;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dbaccess/DatabaseConnection.h"
+#include "engine/Verifier.h"
 #include "model/Schema.h"
 #include "model/ScopedRecordset.h"
 #include "tests/support/TempRoot.h"
@@ -20,6 +21,19 @@ protected:
         ASSERT_EQ(connection_.Create(path_), 1);
         ASSERT_EQ(connection_.OpenDatabase(path_, "VARNLY"), 1);
         EnsureSchema(connection_, true);
+    }
+
+    // The database's three files must agree after whatever the test did.
+    void TearDown() override {
+        connection_.Disconnect();
+        engine::DatabaseVerifier verifier;
+        const auto findings = verifier.Verify(path_);
+        if (!findings) {
+            return;  // a server of the test still holds it
+        }
+        for (const std::string& finding : *findings) {
+            ADD_FAILURE() << "verify: " << finding;
+        }
     }
 
     // Adds one row to a table with the given column values.
