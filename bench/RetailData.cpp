@@ -3,68 +3,26 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string_view>
+
+#include "model/SchemaTables.h"
 
 namespace varnly::bench {
 
 namespace {
 
-constexpr ColumnShape kInventoryColumns[] = {
-    {"identityitemno", 3, 11, 100, true},
-    {"identitydeptno", 3, 11, 100, false},
-    {"identitycategoryno", 3, 11, 100, false},
-    {"scancode", 4, 30, 100, false},
-    {"itemnumber", 4, 30, 100, false},
-    {"itemdescription", 4, 40, 100, true},
-    {"sortorder", 3, 11, 80, false},
-    {"unitprice", 4, 15, 100, false},
-    {"unitcost", 4, 15, 100, false},
-    {"lastvendorno", 3, 11, 100, false},
-    {"make", 4, 20, 100, false},
-    {"size", 4, 15, 100, false},
-    {"returnprice", 4, 15, 100, false},
-    {"discountedunitprice1", 4, 15, 100, false},
-    {"discountedunitprice2", 4, 15, 100, false},
-    {"discountedunitprice3", 4, 15, 100, false},
-    {"orderedinventory", 4, 15, 100, false},
-    {"initialinventory", 4, 15, 100, false},
-    {"currentinventory", 4, 15, 100, false},
-    {"minquantity", 4, 15, 100, false},
-    {"maxquantity", 4, 15, 100, false},
-    {"reorderlevel_aboveminimum", 4, 15, 100, false},
-    {"identitysalestaxno", 3, 11, 80, false},
-    {"location", 4, 30, 100, false},
-    {"Active", 4, 1, 100, false},
-    {"groupitem", 4, 1, 100, false},
-    {"commissionable", 4, 1, 100, false},
-    {"commissionrate", 4, 10, 100, false},
-    {"commissiontype", 4, 1, 100, false},
-    {"picturefilename", 4, 50, 100, false},
-};
+// The two tables exactly as the retail schema declares them.
+TableShape SchemaTable(std::string_view name) {
+    for (const model::TableDeclaration& table : model::SchemaDeclarations()) {
+        if (name == table.name) {
+            return {table.name, table.columns};
+        }
+    }
+    return {};
+}
 
-constexpr ColumnShape kInvoiceDetailColumns[] = {
-    {"identityinvoiceno", 3, 11, 100, true},
-    {"identityitemno", 3, 11, 100, true},
-    {"identityemployeeno", 3, 11, 80, false},
-    {"identitycustomerno", 3, 11, 100, false},
-    {"shippedby", 3, 11, 80, false},
-    {"sdate", 4, 10, 100, true},
-    {"orderquantity", 4, 15, 100, false},
-    {"returnedquantity", 4, 15, 100, false},
-    {"shippedquantity", 4, 15, 100, false},
-    {"unitprice", 4, 10, 100, false},
-    {"taxrate", 4, 10, 100, false},
-    {"taxamount", 4, 10, 100, false},
-    {"discountpercent", 4, 10, 100, false},
-    {"discountamount", 4, 10, 100, false},
-    {"itemtotal", 4, 10, 100, false},
-    {"duedate", 4, 10, 100, false},
-    {"identitysalestaxno", 3, 11, 100, false},
-    {"deleted", 4, 1, 100, false},
-    {"salespersonno", 3, 11, 80, false},
-};
-
-const TableShape kInventory{"inventory", kInventoryColumns};
-const TableShape kInvoiceDetail{"invoice_detail", kInvoiceDetailColumns};
+const TableShape kInventory = SchemaTable("inventory");
+const TableShape kInvoiceDetail = SchemaTable("invoice_detail");
 
 constexpr int kDaysInYear = 365;
 constexpr int kLinesPerInvoice = 3;

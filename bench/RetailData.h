@@ -5,19 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "model/SchemaTables.h"
+
 namespace varnly::bench {
 
-// One column of a benchmark table, declared the same way on both databases.
-struct ColumnShape {
-    const char* name;
-    int type;           // 3 integer, 4 text (the engine's column types)
-    int length;
-    int display_width;
-    bool key;           // a key column in our engine, an index in SQLite
-};
+// One column of a benchmark table, declared the same way on both databases:
+// a key column in our engine is an index in SQLite.
+using ColumnShape = model::ColumnDeclaration;
 
 struct TableShape {
-    const char* name;
+    const char* name = nullptr;
     std::span<const ColumnShape> columns;
 };
 
