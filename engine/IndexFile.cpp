@@ -569,8 +569,6 @@ void IndexFile::CloseIndexFile() {
 
 IndexFile::~IndexFile() { CloseIndexFile(); }
 
-void IndexFile::DiscardIndexFile() { impl_.reset(); }
-
 void IndexFile::SetWriteBack(bool on) {
     if (impl_ && !impl_->shared) {
         if (!on) {

@@ -43,8 +43,6 @@ public:
     bool OpenIndexFile(const std::string& path, bool shared);
     // Writes what write-back holds, then closes.
     void CloseIndexFile();
-    // Closes without writing what write-back holds, for a file about to be deleted.
-    void DiscardIndexFile();
     bool IsOpen() const;
 
     bool Insert(std::string_view key, int64_t payload);

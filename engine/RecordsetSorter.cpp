@@ -1,12 +1,12 @@
 #include "engine/RecordsetSorter.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/Fields.h"
-#include "engine/IndexFile.h"
 #include "engine/Recordset.h"
 #include "engine/StorageEngine.h"
-#include "platform/FileSystem.h"
 
 namespace varnly::engine {
 
@@ -14,29 +14,22 @@ namespace {
 
 bool IsNumberType(int type) { return type == 1 || type == 2 || type == 3; }
 
-// The sort file: a private temporary B+-tree, always deleted with this object.
-class SortFile {
-public:
-    SortFile() : path_(platform::CreateUniqueTempFile("sort", ".tix")) {
-        created_ = !path_.empty() && IndexFile::CreateIndexFile(path_) && index_.OpenIndexFile(path_, false);
-        // Pages only reach the disk when the cache overflows: the file is
-        // walked once and then thrown away.
-        index_.SetWriteBack(true);
-    }
-    ~SortFile() {
-        index_.DiscardIndexFile();
-        if (!path_.empty()) {
-            platform::RemoveFile(path_);
-        }
-    }
-    bool Created() const { return created_; }
-    IndexFile& Index() { return index_; }
-
-private:
-    std::string path_;
-    IndexFile index_;
-    bool created_ = false;
+// A row to sort: its key as the index would hold it and the row itself.
+struct SortEntry {
+    std::string key;
+    ResultRow row;
 };
+
+// The key a value sorts by: padded to the column length (right-justified for
+// number types), an empty value as "!", cut like index keys to 100 characters.
+std::string SortKey(std::string value, int type, size_t width) {
+    if (value.empty()) {
+        value.assign(1, '!');
+    }
+    std::string key = IsNumberType(type) ? PadLeft(value, width) : PadRight(value, width);
+    key.resize(std::min({key.size(), key.find('\0'), format::kMaxKeyLength}));
+    return key;
+}
 
 }  // namespace
 
@@ -98,51 +91,43 @@ int RecordsetSorter::Sort(const char* column, bool ascending) {
     }
     const std::string column_name(definition->ColumnName(place.index));
 
-    SortFile sort_file;
-    if (!sort_file.Created()) {
-        return rs.Fail("RecordsetSort: Disk-Write error");
-    }
-    IndexFile& index = sort_file.Index();
+    // The rows are ordered in memory, stable, exactly as a walk of a B+-tree
+    // of their keys would give them: equal keys keep their order ascending and
+    // come reversed descending.
     const auto width = static_cast<size_t>(place.length);
-    int inserted = 0;
+    std::vector<SortEntry> entries;
+    entries.reserve(static_cast<size_t>(rs.rows_->RowCount()));
     ResultRow row;
     std::string value;
     rs.engine_.records_.BeginScan();
     for (int n = 1; n <= rs.rows_->RowCount(); ++n) {
-        if (!rs.ReadRow(n, row) || !rs.RowValue(row, place.offset, place.length, value)) {
-            continue;
+        if (rs.ReadRow(n, row) && rs.RowValue(row, place.offset, place.length, value)) {
+            entries.push_back({SortKey(value, place.type, width), row});
         }
-        if (value.empty()) {
-            value.assign(1, '!');
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
+        return CompareIgnoringCase(a.key, b.key) < 0;
+    });
+    if (!ascending) {
+        std::reverse(entries.begin(), entries.end());
+    }
+    if (!entries.empty()) {
+        std::unique_ptr<ResultSetFile> sorted = ResultSetFile::Create();
+        bool ok = true;
+        int selected = 0;
+        for (const SortEntry& entry : entries) {
+            ok = ok && sorted->Append(entry.row);
+            selected += entry.row.IsSelected() ? 1 : 0;
         }
-        const std::string key = IsNumberType(place.type) ? PadLeft(value, width) : PadRight(value, width);
-        if (!index.Insert(key, static_cast<int64_t>(ResultRow::kSize) * (n - 1))) {
+        if (!ok || !sorted->Flush()) {
             return rs.Fail("RecordsetSort: Disk-Write error");
         }
-        ++inserted;
-    }
-    if (inserted > 0) {
-        std::unique_ptr<ResultSetFile> sorted = ResultSetFile::Create();
-        if (sorted) {
-            IndexCursor cursor;
-            bool ok = true;
-            int selected = 0;
-            for (bool more = ascending ? index.First(cursor) : index.Last(cursor); more && ok;
-                 more = ascending ? index.Next(cursor) : index.Prev(cursor)) {
-                const int n = static_cast<int>(cursor.payload / static_cast<int64_t>(ResultRow::kSize)) + 1;
-                ok = rs.ReadRow(n, row) && sorted->Append(row);
-                selected += row.IsSelected() ? 1 : 0;
-            }
-            if (!ok || !sorted->Flush()) {
-                return rs.Fail("RecordsetSort: Disk-Write error");
-            }
-            rs.rows_ = std::move(sorted);
-            rs.pending_known_ = false;  // rows have new numbers
-            rs.current_ = 1;
-            // Rows that could not be sorted are left behind, marks and all: the
-            // count must cover only the rows that remain.
-            rs.selected_count_ = selected;
-        }
+        rs.rows_ = std::move(sorted);
+        rs.pending_known_ = false;  // rows have new numbers
+        rs.current_ = 1;
+        // Rows that could not be sorted are left behind, marks and all: the
+        // count must cover only the rows that remain.
+        rs.selected_count_ = selected;
     }
     rs.sort_column_ = column_name;
     return 1;

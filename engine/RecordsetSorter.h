@@ -7,8 +7,7 @@ namespace varnly::engine {
 class Recordset;
 class ResultRow;
 
-// Reorders an open recordset's result set by one column through a temporary
-// B+-tree sort file, and finds the first row whose value in a column begins
+// Reorders an open recordset's result set by one column, and finds the first row whose value in a column begins
 // with a text (sorting by that column first unless the set is sorted by it).
 // Neither touches the database files.
 class RecordsetSorter {

@@ -1,5 +1,7 @@
 #include "engine/ResultSetBuilder.h"
 
+#include <algorithm>
+
 #include "engine/Fields.h"
 #include "engine/StorageEngine.h"
 
@@ -107,6 +109,14 @@ bool ResultSetBuilder::FromIndex(const FilterColumn& lookup, ResultSetFile& out)
     else found = index.FindGreaterOrEqual(prefix, cursor);
     const bool backwards = op == "<" || op == "<=";
 
+    // When every condition is on the lookup column and its values are whole in
+    // the keys, an entry's key holds all the conditions need: no record is read.
+    const bool complete_values = prefix.size() + static_cast<size_t>(lookup.length) <= kMaxKeyLength;
+    const bool key_decides = complete_values &&
+                             std::all_of(filters_.begin(), filters_.end(), [&](const FilterColumn& f) {
+                                 return f.offset == lookup.offset;
+                             });
+
     RecordHeader header;
     std::string data;
     ErrorText ignored;
@@ -121,7 +131,13 @@ bool ResultSetBuilder::FromIndex(const FilterColumn& lookup, ResultSetFile& out)
             }
             break;
         }
-        if (filters_.size() > 1) {
+        if (filters_.size() > 1 && key_decides) {
+            const std::string_view value = TrimmedView(std::string_view(cursor.key).substr(prefix.size()));
+            if (!std::all_of(filters_.begin(), filters_.end(),
+                             [&](const FilterColumn& f) { return Meets(f, value); })) {
+                continue;
+            }
+        } else if (filters_.size() > 1) {
             if (!engine_.records_.ReadDatabaseRecord(table_, header, data, cursor.payload,
                                                      definition_.RecordLength(), ignored) ||
                 !header.IsLive() || !MeetsAllFilterCriteria(filters_, data)) {
@@ -165,6 +181,13 @@ bool ResultSetBuilder::FromScan(ResultSetFile& out) {
     return true;
 }
 
+bool ResultSetBuilder::Meets(const FilterColumn& filter, std::string_view value) {
+    const int comparison = IsNumberType(filter.type)
+                               ? CompareNumbers(ParseNumber(value), filter.number)
+                               : CompareIgnoringCase(value, filter.value);
+    return Satisfies(filter.op, comparison);
+}
+
 bool ResultSetBuilder::MeetsAllFilterCriteria(const std::vector<FilterColumn>& filters,
                                               std::string_view data) {
     for (const FilterColumn& filter : filters) {
@@ -172,12 +195,9 @@ bool ResultSetBuilder::MeetsAllFilterCriteria(const std::vector<FilterColumn>& f
             static_cast<size_t>(filter.offset) + static_cast<size_t>(filter.length) > data.size()) {
             continue;
         }
-        const std::string_view value =
-            TrimmedView(data.substr(static_cast<size_t>(filter.offset), static_cast<size_t>(filter.length)));
-        const int comparison = IsNumberType(filter.type)
-                                   ? CompareNumbers(ParseNumber(value), filter.number)
-                                   : CompareIgnoringCase(value, filter.value);
-        if (!Satisfies(filter.op, comparison)) {
+        const std::string_view value = TrimmedView(
+            data.substr(static_cast<size_t>(filter.offset), static_cast<size_t>(filter.length)));
+        if (!Meets(filter, value)) {
             return false;
         }
     }

@@ -35,6 +35,8 @@ public:
                                        std::string_view data);
 
 private:
+    // Whether one resolved condition holds for a trimmed column value.
+    static bool Meets(const FilterColumn& filter, std::string_view value);
     bool Resolve();
     const FilterColumn* ChooseLookup() const;
     bool FromIndex(const FilterColumn& lookup, ResultSetFile& out);
