@@ -160,6 +160,53 @@ TableDefinition Compacted(const TableEntry& table) {
     return compact;
 }
 
+// Fills the new index from the new data file one key column at a time: the
+// column's keys are sorted first (stable, so equal keys keep their record
+// order, as one insertion after another would leave them) and then inserted in
+// order, which touches each index page once instead of at random.
+bool BuildIndex(const File& data, int64_t end, const std::vector<TableEntry>& tables,
+                IndexFile& index) {
+    for (const TableEntry& table : tables) {
+        const TableDefinition compact = Compacted(table);
+        for (int column = 0; column < compact.ColumnCount(); ++column) {
+            if (!compact.IsKeyColumn(column)) {
+                continue;
+            }
+            std::vector<std::pair<std::string, int64_t>> keys;
+            ForwardReader reader(data);
+            RecordHeader header;
+            for (int64_t offset = 0; offset < end;) {
+                const char* bytes = reader.Read(offset, RecordHeader::kSize);
+                if (bytes == nullptr) {
+                    return false;
+                }
+                std::memcpy(header.Bytes(), bytes, RecordHeader::kSize);
+                const auto length = static_cast<size_t>(std::max(header.StoredLength(), 0));
+                const int64_t data_start = offset + static_cast<int64_t>(RecordHeader::kSize);
+                if (EqualsIgnoringCase(header.TableName(), compact.Name())) {
+                    const char* record = reader.Read(data_start, length);
+                    if (record == nullptr) {
+                        return false;
+                    }
+                    if (auto key = RecordStore::KeyEntry(compact, column, std::string_view(record, length))) {
+                        keys.emplace_back(std::move(*key), offset);
+                    }
+                }
+                offset = data_start + static_cast<int64_t>(length);
+            }
+            std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+                return CompareIgnoringCase(a.first, b.first) < 0;
+            });
+            for (const auto& [key, offset] : keys) {
+                if (!index.Insert(key, offset)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Rebuilder::Fail(const char* text) {
@@ -306,16 +353,14 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
         const int64_t new_offset = appender.Append(new_header.Bytes(), RecordHeader::kSize,
                                                    new_record.data(), new_record.size());
         table.chain_head = new_offset;
-        for (const std::string& key : RecordStore::KeyEntries(definition, old_data_view)) {
-            if (!index.Insert(key, new_offset)) {
-                return Fail("Rebuild: Disk-Write error");
-            }
-        }
         if (!appender.FlushIfFull()) {
             return Fail("Rebuild: Disk-Write error");
         }
     }
     if (!appender.Flush()) {
+        return Fail("Rebuild: Disk-Write error");
+    }
+    if (!BuildIndex(*new_data, appender.End(), tables, index)) {
         return Fail("Rebuild: Disk-Write error");
     }
 

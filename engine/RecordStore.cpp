@@ -293,24 +293,37 @@ std::vector<std::string> RecordStore::KeyEntries(const TableDefinition& definiti
                                                  std::string_view data) {
     std::vector<std::string> keys;
     const int count = std::clamp(definition.ColumnCount(), 0, static_cast<int>(kMaxColumns));
-    size_t offset = 0;
     for (int j = 0; j < count; ++j) {
-        const auto length = static_cast<size_t>(std::max(definition.ColumnLength(j), 0));
-        if (definition.IsKeyColumn(j) && definition.IsLiveColumn(j) &&
-            offset + length <= data.size()) {
-            const std::string_view value = TrimmedView(data.substr(offset, length));
-            if (!value.empty()) {
-                std::string key(definition.Name());
-                key.append(definition.ColumnName(j));
-                key += IsNumberType(definition.ColumnType(j)) ? PadLeft(value, length)
-                                                              : PadRight(value, length);
-                key.resize(std::min(key.size(), kMaxKeyLength));
-                keys.push_back(std::move(key));
-            }
+        if (std::optional<std::string> key = KeyEntry(definition, j, data)) {
+            keys.push_back(std::move(*key));
         }
-        offset += length;
     }
     return keys;
+}
+
+std::optional<std::string> RecordStore::KeyEntry(const TableDefinition& definition, int column,
+                                                 std::string_view data) {
+    if (!definition.IsKeyColumn(column) || !definition.IsLiveColumn(column)) {
+        return std::nullopt;
+    }
+    size_t offset = 0;
+    for (int j = 0; j < column; ++j) {
+        offset += static_cast<size_t>(std::max(definition.ColumnLength(j), 0));
+    }
+    const auto length = static_cast<size_t>(std::max(definition.ColumnLength(column), 0));
+    if (offset + length > data.size()) {
+        return std::nullopt;
+    }
+    const std::string_view value = TrimmedView(data.substr(offset, length));
+    if (value.empty()) {
+        return std::nullopt;
+    }
+    std::string key(definition.Name());
+    key.append(definition.ColumnName(column));
+    key += IsNumberType(definition.ColumnType(column)) ? PadLeft(value, length)
+                                                       : PadRight(value, length);
+    key.resize(std::min(key.size(), kMaxKeyLength));
+    return key;
 }
 
 bool RecordStore::LockRecordHeader(int64_t offset) {
