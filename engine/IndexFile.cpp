@@ -187,6 +187,7 @@ struct IndexFile::Impl {
     }
 
     bool WritePage(int64_t offset, const IndexPage& page) {
+        ++writes;
         if (offset == kRoot && !RootAvailable()) {
             return false;
         }
@@ -201,6 +202,7 @@ struct IndexFile::Impl {
     }
 
     bool AppendPage(const IndexPage& page, int64_t* offset) {
+        ++writes;
         if (write_back) {
             *offset = end;
             if (!Remember(*offset, page, true)) {
@@ -527,13 +529,28 @@ struct IndexFile::Impl {
 
     // Moves the cursor to the following or preceding live entry.
     bool Step(IndexCursor& cursor, bool forward) {
-        IndexPage page;
-        if (cursor.page < 0 || !ReadPage(cursor.page, page)) {
+        if (cursor.page < 0) {
             return false;
         }
-        return forward ? Forward(cursor.page, page, cursor.slot + 1, cursor)
-                       : Backward(cursor.page, page, cursor.slot - 1, cursor);
+        // A walk steps through one leaf many times: exclusive mode keeps that
+        // leaf at hand until the next page write.
+        const bool at_hand = !shared && cursor.page == step_leaf && step_leaf_writes == writes;
+        if (!at_hand && !ReadPage(cursor.page, step_page)) {
+            step_leaf = kNone;
+            return false;
+        }
+        const bool moved = forward ? Forward(cursor.page, step_page, cursor.slot + 1, cursor)
+                                   : Backward(cursor.page, step_page, cursor.slot - 1, cursor);
+        step_leaf = moved && !shared ? cursor.page : kNone;
+        step_leaf_writes = writes;
+        return moved;
     }
+
+    // The leaf of the last Step, its page and the page writes it has seen.
+    int64_t step_leaf = kNone;
+    IndexPage step_page;
+    uint64_t step_leaf_writes = 0;
+    uint64_t writes = 0;  // pages written or appended through this handle
 };
 
 IndexFile::IndexFile() = default;
