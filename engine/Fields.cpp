@@ -148,6 +148,23 @@ void WriteTextField(char* field, size_t width, std::string_view text) {
 }
 
 int ReadNumberField(const char* field) {
+    // Nearly every field holds an optional minus and digits up to its NUL:
+    // read those at once, and leave everything else to the full rules.
+    const char* p = field;
+    const char* const end = field + format::kNumberWidth;
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    const char* const digits = p;
+    int64_t value = 0;
+    while (p < end && *p >= '0' && *p <= '9' && p - digits < 10) {
+        value = value * 10 + (*p - '0');
+        ++p;
+    }
+    if (p > digits && p < end && *p == '\0') {
+        value = negative ? -value : value;
+        return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+    }
     return ParseInteger(ReadTextField(field, format::kNumberWidth));
 }
 
