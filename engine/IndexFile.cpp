@@ -598,6 +598,8 @@ void IndexFile::SetWriteBack(bool on) {
 
 bool IndexFile::Flush() { return !impl_ || impl_->Flush(); }
 
+bool IndexFile::Sync() { return impl_ && impl_->Flush() && impl_->file.Sync(); }
+
 bool IndexFile::IsOpen() const {
     return impl_ != nullptr;
 }

@@ -68,6 +68,8 @@ public:
     // Writes every changed page; false when a write failed (the page stays
     // changed in memory and a later Flush tries again).
     bool Flush();
+    // Flushes and waits until the file is on the disk.
+    bool Sync();
 
     // Shared mode: lock or unlock the root page (bytes 0 .. 2719) without
     // waiting. Exclusive mode: succeed at once.

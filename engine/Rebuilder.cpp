@@ -376,7 +376,8 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
             return Fail("Rebuild: Disk-Write error");
         }
     }
-    if (!index.Flush()) {
+    // All three new files reach the disk before any of them takes an old one's name.
+    if (!index.Sync()) {
         return Fail("Rebuild: Disk-Write error");
     }
     index.CloseIndexFile();
