@@ -126,6 +126,24 @@ int CompareIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
+std::string LowerCased(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = static_cast<char>(kFolded[static_cast<unsigned char>(c)]);
+    }
+    return out;
+}
+
+std::string UpperCased(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CompareIgnoringCase(a, b) == 0;
 }

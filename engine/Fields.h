@@ -29,6 +29,9 @@ std::string PadRight(std::string_view text, size_t width);
 // Compares ignoring ASCII letter case: characters as their lower-case forms, by
 // byte value. Returns <0, 0 or >0.
 int CompareIgnoringCase(std::string_view a, std::string_view b);
+// The text with its ASCII letters in lower (upper) case.
+std::string LowerCased(std::string_view text);
+std::string UpperCased(std::string_view text);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 

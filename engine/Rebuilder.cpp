@@ -39,16 +39,6 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string Lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
 // Every offset where the marker text begins, compared ignoring case, read in
 // large blocks that overlap by the marker's length.
 std::optional<std::vector<int64_t>> FindMarkers(const File& data) {
@@ -270,7 +260,7 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
             break;
         }
         entry.live_length = entry.definition.LiveLength();
-        table_by_name.emplace(Lowered(entry.definition.Name()), tables.size());
+        table_by_name.emplace(LowerCased(entry.definition.Name()), tables.size());
         tables.push_back(std::move(entry));
     }
 
@@ -314,7 +304,7 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
         if (!old_header.IsLive()) {
             continue;
         }
-        const auto found = table_by_name.find(Lowered(old_header.TableName()));
+        const auto found = table_by_name.find(LowerCased(old_header.TableName()));
         if (found == table_by_name.end()) {
             continue;
         }

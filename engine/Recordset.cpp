@@ -24,16 +24,6 @@ std::string ColumnArgument(const char* column) {
     return name;
 }
 
-std::string Lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
 bool IsOperator(std::string_view op) {
     for (const char* valid : {"=", "<", "<=", ">", ">=", "<>"}) {
         if (op == valid) {
@@ -121,7 +111,7 @@ Recordset::ColumnLookup Recordset::LookUpColumn(const std::string& name, ColumnP
                                                 int& record_length) {
     const bool cacheable = !engine_.IsShared();
     if (cacheable && columns_generation_ == engine_.catalog_.Generation()) {
-        if (const auto it = columns_.find(Lowered(name)); it != columns_.end()) {
+        if (const auto it = columns_.find(LowerCased(name)); it != columns_.end()) {
             place = it->second;
             record_length = columns_record_length_;
             return ColumnLookup::kFound;
@@ -143,7 +133,7 @@ Recordset::ColumnLookup Recordset::LookUpColumn(const std::string& name, ColumnP
             columns_generation_ = engine_.catalog_.Generation();
             columns_record_length_ = record_length;
         }
-        columns_.emplace(Lowered(name), place);
+        columns_.emplace(LowerCased(name), place);
     }
     return ColumnLookup::kFound;
 }

@@ -22,16 +22,6 @@ namespace {
 constexpr int64_t kNone = -1;
 constexpr auto kHeaderSize = static_cast<int64_t>(RecordHeader::kSize);
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
 // Text from a file made fit for one line of a report: control and non-ASCII
 // bytes are written as \xNN, trailing blanks (key padding) dropped.
 std::string Printable(std::string_view text) {
@@ -199,7 +189,7 @@ void DatabaseVerifier::CheckCatalogue() {
                    Quoted(ReadTextField(definition.Bytes() + kDefLastRecord, kNumberWidth)) +
                    " is not a number");
         }
-        table_slots_.emplace(Lower(TrimmedView(table.name)), tables_.size());
+        table_slots_.emplace(LowerCased(TrimmedView(table.name)), tables_.size());
         tables_.push_back(std::move(table));
     }
 }
@@ -341,7 +331,7 @@ void DatabaseVerifier::WalkIndex() {
             break;
         }
         entries_.push_back(cursor);
-        entry_set_.emplace(Lower(cursor.key), cursor.payload);
+        entry_set_.emplace(LowerCased(cursor.key), cursor.payload);
     } while (index_.Next(cursor));
     // Entries may lead to records past a point where the data walk stopped.
     for (const IndexCursor& entry : entries_) {
@@ -356,13 +346,13 @@ void DatabaseVerifier::CompareKeyEntries() {
     for (const auto& [offset, record] : records_) {
         for (const std::string& key : record.keys) {
             // The index keeps a key up to its first NUL.
-            expected.emplace(Lower(key.substr(0, key.find('\0'))), offset);
+            expected.emplace(LowerCased(key.substr(0, key.find('\0'))), offset);
         }
     }
     for (const IndexCursor& entry : entries_) {
         const std::string& key = entry.key;
         const int64_t payload = entry.payload;
-        if (expected.count({Lower(key), payload}) != 0) {
+        if (expected.count({LowerCased(key), payload}) != 0) {
             continue;
         }
         const std::string what = "index: entry " + Quoted(key) + " ";
@@ -399,7 +389,7 @@ void DatabaseVerifier::CompareKeyEntries() {
     }
     for (const auto& [offset, record] : records_) {
         for (const std::string& key : record.keys) {
-            if (entry_set_.count({Lower(key.substr(0, key.find('\0'))), offset}) == 0) {
+            if (entry_set_.count({LowerCased(key.substr(0, key.find('\0'))), offset}) == 0) {
                 Report("table " + FindTable(record.table)->name + ": live record at " +
                        std::to_string(offset) + " has no index entry " + Quoted(key));
             }
@@ -408,7 +398,7 @@ void DatabaseVerifier::CompareKeyEntries() {
 }
 
 const DatabaseVerifier::Table* DatabaseVerifier::FindTable(std::string_view name) const {
-    const auto it = table_slots_.find(Lower(TrimmedView(name)));
+    const auto it = table_slots_.find(LowerCased(TrimmedView(name)));
     return it == table_slots_.end() ? nullptr : &tables_[it->second];
 }
 

@@ -2,21 +2,12 @@
 
 #include <sodium.h>
 
+#include "engine/Fields.h"
 #include "model/LocationText.h"
 
 namespace varnly::model {
 
 namespace {
-
-std::string Capitals(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
 
 bool SodiumReady() {
     static const bool ready = sodium_init() >= 0;
@@ -29,7 +20,7 @@ std::optional<std::string> HashPassword(std::string_view password) {
     if (!SodiumReady()) {
         return std::nullopt;
     }
-    const std::string capitals = Capitals(password);
+    const std::string capitals = engine::UpperCased(password);
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, capitals.data(), capitals.size(),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE,
@@ -43,13 +34,14 @@ bool VerifyPassword(std::string_view password, std::string_view hash) {
     if (!SodiumReady() || hash.empty() || hash.size() >= crypto_pwhash_STRBYTES) {
         return false;
     }
-    const std::string capitals = Capitals(password);
+    const std::string capitals = engine::UpperCased(password);
     const std::string stored(hash);
     return crypto_pwhash_str_verify(stored.c_str(), capitals.data(), capitals.size()) == 0;
 }
 
 bool VerifyLegacyPassword(std::string_view password, std::string_view encoded) {
-    return !encoded.empty() && Capitals(DecodeLocationText(encoded)) == Capitals(password);
+    return !encoded.empty() &&
+           engine::UpperCased(DecodeLocationText(encoded)) == engine::UpperCased(password);
 }
 
 }  // namespace varnly::model

@@ -12,15 +12,6 @@ namespace varnly::model {
 
 namespace {
 
-std::string UpperCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
-
 void DeclareTables(dbaccess::DatabaseConnection& connection) {
     for (const TableDeclaration& table : SchemaDeclarations()) {
         connection.AppendTable(table.name);
@@ -38,7 +29,7 @@ void SeedIdentityKeys(dbaccess::DatabaseConnection& connection) {
     }
     std::set<std::string> present;
     for (bool row = keys.MoveFirst(); row; row = keys.MoveNext()) {
-        present.insert(UpperCase(std::string(engine::TrimmedView(keys.Get("keyname")))));
+        present.insert(engine::UpperCased(std::string(engine::TrimmedView(keys.Get("keyname")))));
     }
     for (const char* key : IdentityKeyNames()) {
         if (present.count(key) == 0 && keys.AddRow() && keys.Set("keyname", key) &&
