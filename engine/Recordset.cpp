@@ -18,10 +18,8 @@ namespace {
 constexpr int kHeaderLockLength = static_cast<int>(RecordHeader::kSize);
 
 // A column name as the field operations take it: cut to 32 characters, trimmed.
-std::string ColumnArgument(const char* column) {
-    std::string name(column, strnlen(column, kMaxNameLength));
-    TrimBlanks(name);
-    return name;
+std::string_view ColumnArgument(const char* column) {
+    return TrimmedView(std::string_view(column, strnlen(column, kMaxNameLength)));
 }
 
 bool IsOperator(std::string_view op) {
@@ -107,14 +105,16 @@ bool Recordset::WriteRow(int n, const ResultRow& in) {
     return true;
 }
 
-Recordset::ColumnLookup Recordset::LookUpColumn(const std::string& name, ColumnPlace& place,
+Recordset::ColumnLookup Recordset::LookUpColumn(std::string_view name, ColumnPlace& place,
                                                 int& record_length) {
     const bool cacheable = !engine_.IsShared();
     if (cacheable && columns_generation_ == engine_.catalog_.Generation()) {
-        if (const auto it = columns_.find(LowerCased(name)); it != columns_.end()) {
-            place = it->second;
-            record_length = columns_record_length_;
-            return ColumnLookup::kFound;
+        for (const auto& [known, known_place] : columns_) {
+            if (EqualsIgnoringCase(known, name)) {
+                place = known_place;
+                record_length = columns_record_length_;
+                return ColumnLookup::kFound;
+            }
         }
     }
     const TableDefinition* definition = nullptr;
@@ -133,7 +133,7 @@ Recordset::ColumnLookup Recordset::LookUpColumn(const std::string& name, ColumnP
             columns_generation_ = engine_.catalog_.Generation();
             columns_record_length_ = record_length;
         }
-        columns_.emplace(LowerCased(name), place);
+        columns_.emplace_back(std::string(name), place);
     }
     return ColumnLookup::kFound;
 }
@@ -183,7 +183,7 @@ int Recordset::AddFilterColumn(const char* column, const char* op, const char* v
         return Fail("RecordsetAddFilterColumn: Column value may not exceed 257 characters");
     }
     FilterColumn filter;
-    filter.column = ColumnArgument(column);
+    filter.column = std::string(ColumnArgument(column));
     filter.op = std::string(trimmed_op);
     filter.value = value;
     filter.caller_first = caller_first;
@@ -428,7 +428,7 @@ int Recordset::SetFieldValue(const char* column, const char* value) {
         WriteRow(current_, row);
     }
 
-    const std::string name = ColumnArgument(column);
+    const std::string_view name = ColumnArgument(column);
     ColumnPlace place;
     int definition_length = 0;
     const ColumnLookup lookup = LookUpColumn(name, place, definition_length);
@@ -436,7 +436,7 @@ int Recordset::SetFieldValue(const char* column, const char* value) {
         return Fail("RecordsetSetFieldValue: Could not read table header");
     }
     if (lookup == ColumnLookup::kNoColumn) {
-        return Fail("RecordsetSetFieldValue: Invalid column name: " + name);
+        return Fail("RecordsetSetFieldValue: Invalid column name: " + std::string(name));
     }
     if (place.dropped) {
         return Fail(
@@ -471,7 +471,7 @@ int Recordset::GetFieldValue(const char* column, std::string& value) {
                          row)) {
         return 0;
     }
-    const std::string name = ColumnArgument(column);
+    const std::string_view name = ColumnArgument(column);
     ColumnPlace place;
     int definition_length = 0;
     const ColumnLookup lookup = LookUpColumn(name, place, definition_length);
@@ -479,7 +479,7 @@ int Recordset::GetFieldValue(const char* column, std::string& value) {
         return Fail("Unable to read table definition!");
     }
     if (lookup == ColumnLookup::kNoColumn || place.dropped) {
-        return Fail("RecordsetGetFieldValue: Invalid column name: " + name);
+        return Fail("RecordsetGetFieldValue: Invalid column name: " + std::string(name));
     }
     if (place.length == 0) {
         return 1;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <set>
-#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,7 +95,7 @@ private:
     // length; false with the text set when the definition cannot be read or the
     // column does not exist. Kept between calls in exclusive mode.
     enum class ColumnLookup { kFound, kNoTable, kNoColumn };
-    ColumnLookup LookUpColumn(const std::string& name, ColumnPlace& place, int& record_length);
+    ColumnLookup LookUpColumn(std::string_view name, ColumnPlace& place, int& record_length);
     // Reads a stored record (header and up to the recordset's record length),
     // kept between calls in exclusive mode until the engine writes a record.
     bool ReadRecord(int64_t offset, int max_length, int& stored_length, const std::string*& data);
@@ -140,7 +139,7 @@ private:
     bool pending_known_ = true;
 
     // Exclusive mode caches, valid while their generation matches.
-    std::unordered_map<std::string, ColumnPlace> columns_;
+    std::vector<std::pair<std::string, ColumnPlace>> columns_;  // few: searched in order
     int columns_record_length_ = 0;
     uint64_t columns_generation_ = ~uint64_t{0};
     int64_t record_offset_ = -1;

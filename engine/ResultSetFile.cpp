@@ -57,9 +57,15 @@ bool ResultSetFile::WriteBack(Block& block) {
 
 ResultSetFile::Block* ResultSetFile::Fetch(int block_number) {
     ++clock_;
+    // Walks and field reads stay in one block for a long time.
+    if (last_ < blocks_.size() && blocks_[last_].number == block_number) {
+        blocks_[last_].last_use = clock_;
+        return &blocks_[last_];
+    }
     for (Block& block : blocks_) {
         if (block.number == block_number) {
             block.last_use = clock_;
+            last_ = static_cast<size_t>(&block - blocks_.data());
             return &block;
         }
     }
@@ -87,6 +93,7 @@ ResultSetFile::Block* ResultSetFile::Fetch(int block_number) {
     slot->number = block_number;
     slot->dirty_first = slot->dirty_last = 0;
     slot->last_use = clock_;
+    last_ = static_cast<size_t>(slot - blocks_.data());
     return slot;
 }
 

@@ -62,6 +62,7 @@ private:
     int rows_ = 0;
     std::vector<Block> blocks_;
     uint64_t clock_ = 0;
+    size_t last_ = 0;  // the block found last
 };
 
 }  // namespace varnly::engine
