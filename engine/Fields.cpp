@@ -110,7 +110,13 @@ int CompareIgnoringCase(std::string_view a, std::string_view b) {
     const size_t n = std::min(a.size(), b.size());
     const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
     const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
-    for (size_t i = 0; i < n; ++i) {
+    // Keys share long identical beginnings (table and column names): pass
+    // those eight bytes at a time.
+    size_t i = 0;
+    while (i + 8 <= n && std::memcmp(pa + i, pb + i, 8) == 0) {
+        i += 8;
+    }
+    for (; i < n; ++i) {
         if (pa[i] == pb[i]) {
             continue;
         }
