@@ -52,9 +52,13 @@ std::optional<std::vector<int64_t>> FindMarkers(const File& data) {
         }
         const auto length = static_cast<size_t>(got);
         const size_t last_start = std::min(length, kBlockSize);
-        for (size_t i = 0; i < last_start; ++i) {
-            if (block[i] == '[' && i + kMarkerLength <= length &&
-                EqualsIgnoringCase(std::string_view(&block[i], kMarkerLength), marker)) {
+        const char* const begin = block.data();
+        for (const char* at = begin;
+             (at = static_cast<const char*>(std::memchr(at, '[', last_start - static_cast<size_t>(at - begin)))) != nullptr;
+             ++at) {
+            const auto i = static_cast<size_t>(at - begin);
+            if (i + kMarkerLength <= length &&
+                EqualsIgnoringCase(std::string_view(at, kMarkerLength), marker)) {
                 offsets.push_back(start + static_cast<int64_t>(i));
             }
         }
