@@ -1,0 +1,115 @@
+#include "ui/MessageService.h"
+#include "ui/ScriptedMessageService.h"
+
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+namespace varnly::ui {
+namespace {
+
+using Kind = ScriptedMessageService::Kind;
+
+TEST(ScriptedMessageService, RecordsMessagesAndAnswersFromTheScript) {
+    ScriptedMessageService script;
+    script.Press(MessageAnswer::Yes).Press(MessageAnswer::Cancel);
+
+    EXPECT_TRUE(script.AskYesNo("Delete selected item?", "Confirm Deletion"));
+    EXPECT_EQ(script.ShowMessage("Save changes?", "Confirm Save", MessageButtons::YesNoCancel),
+              MessageAnswer::Cancel);
+    script.ShowMessage("Please select an employee first!");
+
+    ASSERT_EQ(script.Requests().size(), 3u);
+    const auto& question = script.Requests()[0];
+    EXPECT_EQ(question.kind, Kind::Message);
+    EXPECT_EQ(question.text, "Delete selected item?");
+    EXPECT_EQ(question.caption, "Confirm Deletion");
+    EXPECT_EQ(question.buttons, MessageButtons::YesNo);
+    EXPECT_EQ(question.icon, MessageIcon::Question);
+    EXPECT_EQ(script.Requests()[1].buttons, MessageButtons::YesNoCancel);
+    // A box without a caption of its own carries the application's title.
+    EXPECT_EQ(script.Requests()[2].caption,
+              "Halvorn Software - Point-Of-Sale Inventory Control Software");
+    EXPECT_EQ(script.Requests()[2].buttons, MessageButtons::Ok);
+    // The last box had no scripted answer: it was closed with OK and noted.
+    EXPECT_EQ(script.ScriptProblems().size(), 1);
+    EXPECT_EQ(script.PendingAnswers(), 0u);
+}
+
+TEST(ScriptedMessageService, InputFileAndPrintAnswers) {
+    ScriptedMessageService script;
+    script.Type("secret").CancelInput().Choose("/data/shop.qdb").CancelInput().CancelPrint();
+
+    EXPECT_EQ(script.AskText("Enter Account password:", true), QString("secret"));
+    EXPECT_EQ(script.AskText("Please enter the new product category:"), std::nullopt);
+    EXPECT_EQ(script.ChooseFileToOpen("Database Files (*.qdb)"), QString("/data/shop.qdb"));
+    EXPECT_EQ(script.ChooseFileToOpen("Database Files (*.qdb)"), std::nullopt);
+    QPrinter printer;
+    EXPECT_FALSE(script.ChoosePrinter(printer));
+
+    ASSERT_EQ(script.Requests().size(), 5u);
+    EXPECT_EQ(script.Requests()[0].kind, Kind::Text);
+    EXPECT_TRUE(script.Requests()[0].password);
+    EXPECT_FALSE(script.Requests()[1].password);
+    EXPECT_EQ(script.Requests()[2].filter, "Database Files (*.qdb)");
+    EXPECT_EQ(script.Requests()[4].kind, Kind::Print);
+    EXPECT_FALSE(script.Requests()[4].printOptions.pageRanges);
+    EXPECT_FALSE(script.Requests()[4].printOptions.printToFile);
+    EXPECT_TRUE(script.ScriptProblems().isEmpty());
+    EXPECT_TRUE(script.MessageBoxes().empty());
+}
+
+TEST(ScriptedMessageService, PrintToPdfSetsUpThePrinter) {
+    ScriptedMessageService script;
+    script.PrintToPdf("/tmp/out.pdf");
+    QPrinter printer;
+    ASSERT_TRUE(script.ChoosePrinter(printer));
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), "/tmp/out.pdf");
+}
+
+// An answer that does not fit the request is never used for it: the request
+// gets the escape answer, the problem is noted and the answer stays queued.
+TEST(ScriptedMessageService, MismatchedAnswersFallBackToTheEscapeAnswer) {
+    struct Case {
+        MessageButtons buttons;
+        MessageAnswer scripted;
+        MessageAnswer expected;
+    };
+    const Case cases[] = {
+        {MessageButtons::Ok, MessageAnswer::Yes, MessageAnswer::Ok},
+        {MessageButtons::OkCancel, MessageAnswer::No, MessageAnswer::Cancel},
+        {MessageButtons::YesNo, MessageAnswer::Ok, MessageAnswer::No},
+        {MessageButtons::YesNo, MessageAnswer::Cancel, MessageAnswer::No},
+        {MessageButtons::YesNoCancel, MessageAnswer::Ok, MessageAnswer::Cancel},
+    };
+    for (const Case& c : cases) {
+        ScriptedMessageService script;
+        script.Press(c.scripted);
+        EXPECT_EQ(script.ShowMessage("text", "caption", c.buttons), c.expected)
+            << ToString(c.buttons) << " answered " << ToString(c.scripted);
+        EXPECT_EQ(script.ScriptProblems().size(), 1);
+    }
+
+    ScriptedMessageService script;
+    script.Type("typed");
+    EXPECT_FALSE(script.AskYesNo("Continue?"));
+    EXPECT_EQ(script.PendingAnswers(), 1u);
+    EXPECT_EQ(script.AskText("Prompt"), QString("typed"));
+}
+
+TEST(MessageServiceAccessor, ScopedServiceIsUsedAndThenRestored) {
+    MessageService* before = &Messages();
+    ScriptedMessageService script;
+    {
+        ScopedMessageService scoped(script);
+        EXPECT_EQ(&Messages(), &script);
+        Messages().ShowMessage("Category already exists!");
+    }
+    EXPECT_EQ(&Messages(), before);
+    ASSERT_EQ(script.Requests().size(), 1u);
+    EXPECT_EQ(script.Requests()[0].caption, kApplicationTitle);
+}
+
+}  // namespace
+}  // namespace varnly::ui

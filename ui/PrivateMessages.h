@@ -1,0 +1,25 @@
+#pragma once
+
+// The private notification numbers the controls send their owners. The
+// controls deliver each one as a Qt signal; the numbers stay here so that a
+// signal can be traced to the notification it stands for, and so that code
+// that keeps a numeric dispatch (a screen forwarding notifications) uses the
+// same values.
+
+namespace varnly::ui {
+
+// First number free for an application's own messages.
+inline constexpr int WM_USER = 0x0400;
+
+// The grid's current row changed (the grid's rowChanged signal).
+inline constexpr int WM_GRID_ROWCHANGED = WM_USER + 4;
+// A grid row was activated by Enter or a double-click (the grid's activated signal).
+inline constexpr int WM_GRID_ACTIVATE = WM_USER + 5;
+// The grid asks its owner for a new row (the grid's newRowRequested signal).
+inline constexpr int WM_GRID_NEWROW = WM_USER + 6;
+// A calendar day was chosen (the calendars' dateChosen signal).
+inline constexpr int WM_DATE_CHOSEN = WM_USER + 7;
+
+static_assert(WM_GRID_ROWCHANGED == 0x0404 && WM_DATE_CHOSEN == 0x0407);
+
+}  // namespace varnly::ui

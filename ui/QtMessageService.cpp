@@ -1,0 +1,97 @@
+#include "ui/QtMessageService.h"
+
+#include "ui/InputBox.h"
+
+#include <QAbstractPrintDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace varnly::ui {
+namespace {
+
+QMessageBox::Icon ToQtIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::None: return QMessageBox::NoIcon;
+        case MessageIcon::Information: return QMessageBox::Information;
+        case MessageIcon::Warning: return QMessageBox::Warning;
+        case MessageIcon::Error: return QMessageBox::Critical;
+        case MessageIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+MessageAnswer QtMessageService::DoShowMessage(const QString& text, const QString& caption,
+                                              MessageButtons buttons, MessageIcon icon,
+                                              QWidget* parent) {
+    QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::NoButton, parent);
+    QPushButton* escape = nullptr;
+    switch (buttons) {
+        case MessageButtons::Ok:
+            escape = box.addButton(QMessageBox::Ok);
+            break;
+        case MessageButtons::OkCancel:
+            box.addButton(QMessageBox::Ok);
+            escape = box.addButton(QMessageBox::Cancel);
+            break;
+        case MessageButtons::YesNo:
+            box.addButton(QMessageBox::Yes);
+            escape = box.addButton(QMessageBox::No);
+            break;
+        case MessageButtons::YesNoCancel:
+            box.addButton(QMessageBox::Yes);
+            box.addButton(QMessageBox::No);
+            escape = box.addButton(QMessageBox::Cancel);
+            break;
+    }
+    box.setEscapeButton(escape);
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+        case QMessageBox::Ok: return MessageAnswer::Ok;
+        case QMessageBox::Yes: return MessageAnswer::Yes;
+        case QMessageBox::No: return MessageAnswer::No;
+        case QMessageBox::Cancel: return MessageAnswer::Cancel;
+        default: break;
+    }
+    // Closed without a button: the escape button's answer.
+    switch (buttons) {
+        case MessageButtons::Ok: return MessageAnswer::Ok;
+        case MessageButtons::YesNo: return MessageAnswer::No;
+        default: return MessageAnswer::Cancel;
+    }
+}
+
+std::optional<QString> QtMessageService::DoAskText(const QString& prompt, bool password,
+                                                   QWidget* parent) {
+    return InputBox::Ask(prompt, password, parent);
+}
+
+std::optional<QString> QtMessageService::DoChooseFileToOpen(const QString& filter,
+                                                            const QString& directory,
+                                                            QWidget* parent) {
+    QFileDialog dialog(parent, QString(), directory, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().front();
+}
+
+bool QtMessageService::DoChoosePrinter(QPrinter& printer, const PrintDialogOptions& options,
+                                       QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    QAbstractPrintDialog::PrintDialogOptions shown = QAbstractPrintDialog::PrintShowPageSize;
+    if (options.pageRanges) shown |= QAbstractPrintDialog::PrintPageRange;
+    if (options.selection) shown |= QAbstractPrintDialog::PrintSelection;
+    if (options.printToFile) shown |= QAbstractPrintDialog::PrintToFile;
+    shown |= QAbstractPrintDialog::PrintCollateCopies;
+    dialog.setOptions(shown);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace varnly::ui
