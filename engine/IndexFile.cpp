@@ -186,6 +186,27 @@ struct IndexFile::Impl {
         return Remember(offset, page, false);
     }
 
+    // A page to look at without copying it, valid until the next page access:
+    // in exclusive mode the cached page itself.
+    const IndexPage* PeekPage(int64_t offset) {
+        if (!shared) {
+            if (auto it = cached.find(offset); it != cached.end()) {
+                lru.splice(lru.begin(), lru, it->second);
+                return &it->second->second.page;
+            }
+        }
+        if (!ReadPage(offset, peeked)) {
+            return nullptr;
+        }
+        if (!shared) {
+            if (auto it = cached.find(offset); it != cached.end()) {
+                return &it->second->second.page;
+            }
+        }
+        return &peeked;
+    }
+    IndexPage peeked;  // PeekPage's page when it is not cached
+
     bool WritePage(int64_t offset, const IndexPage& page) {
         ++writes;
         if (offset == kRoot && !RootAvailable()) {
@@ -237,19 +258,16 @@ struct IndexFile::Impl {
     // position of the key in it.
     bool Descend(std::string_view key, Bound bound, int64_t& offset, IndexPage& page, int& slot) {
         offset = kRoot;
-        if (!ReadPage(offset, page)) {
-            return false;
-        }
-        for (int depth = 0; depth < kMaxDepth; ++depth) {
-            slot = Position(page, key, bound);
-            const int64_t child = page.Child(slot - 1);
+        const IndexPage* current = PeekPage(offset);
+        for (int depth = 0; current != nullptr && depth < kMaxDepth; ++depth) {
+            slot = Position(*current, key, bound);
+            const int64_t child = current->Child(slot - 1);
             if (child == kNone) {
+                page = *current;  // the leaf: the caller's own copy
                 return true;
             }
             offset = child;
-            if (!ReadPage(offset, page)) {
-                return false;
-            }
+            current = PeekPage(offset);
         }
         return false;
     }
