@@ -722,6 +722,15 @@ bool Recordset::LockRequested(ResultRow& row) {
     return true;
 }
 
+void Recordset::ReleaseRequestedLock(ResultRow& row) {
+    if (!row.IsEditLock()) {
+        engine_.records_.UnlockRecordHeader(row.LockOffset());
+        row.SetHeaderLocked(false);
+        row.SetLockRange(-1, 0);
+    }
+    row.SetLockRequested(false);
+}
+
 int Recordset::LockCurrentRecord() {
     ResultRow row;
     if (!CheckCurrentRow({"RecordsetLockCurrentRecord: Database not open!", "RecordsetLockCurrentRecord: Recordset not open",
@@ -764,12 +773,7 @@ int Recordset::UnlockCurrentRecord() {
     if (!row.IsHeaderLocked() || !row.IsLockRequested()) {
         return 1;
     }
-    if (!row.IsEditLock()) {
-        engine_.records_.UnlockRecordHeader(row.LockOffset());
-        row.SetHeaderLocked(false);
-        row.SetLockRange(-1, 0);
-    }
-    row.SetLockRequested(false);
+    ReleaseRequestedLock(row);
     return WriteRow(current_, row) ? 1 : 0;
 }
 
@@ -823,12 +827,7 @@ int Recordset::UnlockAll() {
         if (!row.IsHeaderLocked() || !row.IsLockRequested()) {
             continue;
         }
-        if (!row.IsEditLock()) {
-            engine_.records_.UnlockRecordHeader(row.LockOffset());
-            row.SetHeaderLocked(false);
-            row.SetLockRange(-1, 0);
-        }
-        row.SetLockRequested(false);
+        ReleaseRequestedLock(row);
         WriteRow(n, row);
     }
     return result;

@@ -109,6 +109,9 @@ private:
     // After an update that moved the record: a lock the row keeps goes to the
     // new copy, since the superseded one needs no protection.
     void MoveKeptLock(ResultRow& row);
+    // Drops the caller's request on a locked row; the lock itself stays while
+    // an edit still needs it.
+    void ReleaseRequestedLock(ResultRow& row);
     // Locks a stored row's header at the caller's request.
     bool LockRequested(ResultRow& row);
     // The value of a column in a row for sorting and finding; false when the
