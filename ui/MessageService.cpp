@@ -65,6 +65,11 @@ std::optional<QString> MessageService::ChooseFileToOpen(const QString& filter,
     return DoChooseFileToOpen(filter, directory, parent);
 }
 
+std::optional<QString> MessageService::ChooseFolder(const QString& caption,
+                                                    const QString& directory, QWidget* parent) {
+    return DoChooseFolder(caption, directory, parent);
+}
+
 bool MessageService::ChoosePrinter(QPrinter& printer, const PrintDialogOptions& options,
                                    QWidget* parent) {
     return DoChoosePrinter(printer, options, parent);

@@ -65,6 +65,12 @@ public:
     std::optional<QString> ChooseFileToOpen(const QString& filter, const QString& directory = {},
                                             QWidget* parent = nullptr);
 
+    // The standard folder chooser, limited to existing folders, opened with
+    // `caption` as its title at `directory`. Returns the chosen folder's full
+    // path, or nothing when the user cancels.
+    std::optional<QString> ChooseFolder(const QString& caption, const QString& directory = {},
+                                        QWidget* parent = nullptr);
+
     // The standard print dialog for `printer`. Returns true when the user
     // chose to print; `printer` is then set up for the chosen device. On
     // false nothing must be printed.
@@ -81,6 +87,8 @@ protected:
     virtual std::optional<QString> DoChooseFileToOpen(const QString& filter,
                                                       const QString& directory,
                                                       QWidget* parent) = 0;
+    virtual std::optional<QString> DoChooseFolder(const QString& caption,
+                                                  const QString& directory, QWidget* parent) = 0;
     virtual bool DoChoosePrinter(QPrinter& printer, const PrintDialogOptions& options,
                                  QWidget* parent) = 0;
 };

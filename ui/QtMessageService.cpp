@@ -82,6 +82,19 @@ std::optional<QString> QtMessageService::DoChooseFileToOpen(const QString& filte
     return dialog.selectedFiles().front();
 }
 
+std::optional<QString> QtMessageService::DoChooseFolder(const QString& caption,
+                                                        const QString& directory,
+                                                        QWidget* parent) {
+    QFileDialog dialog(parent, caption, directory);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().front();
+}
+
 bool QtMessageService::DoChoosePrinter(QPrinter& printer, const PrintDialogOptions& options,
                                        QWidget* parent) {
     QPrintDialog dialog(&printer, parent);

@@ -15,6 +15,8 @@ protected:
                                      QWidget* parent) override;
     std::optional<QString> DoChooseFileToOpen(const QString& filter, const QString& directory,
                                               QWidget* parent) override;
+    std::optional<QString> DoChooseFolder(const QString& caption, const QString& directory,
+                                          QWidget* parent) override;
     bool DoChoosePrinter(QPrinter& printer, const PrintDialogOptions& options,
                          QWidget* parent) override;
 };

@@ -35,6 +35,8 @@ QString Describe(const ScriptedMessageService::Request& request) {
             return QStringLiteral("input box \"%1\"").arg(request.text);
         case ScriptedMessageService::Kind::File:
             return QStringLiteral("file chooser \"%1\"").arg(request.filter);
+        case ScriptedMessageService::Kind::Folder:
+            return QStringLiteral("folder chooser \"%1\"").arg(request.caption);
         case ScriptedMessageService::Kind::Print:
             return QStringLiteral("print dialog");
     }
@@ -141,6 +143,19 @@ std::optional<QString> ScriptedMessageService::DoChooseFileToOpen(const QString&
     Request request;
     request.kind = Kind::File;
     request.filter = filter;
+    request.directory = directory;
+    requests_.push_back(request);
+    const std::optional<Answer> answer = Take({AnswerKind::File, AnswerKind::Cancel}, request);
+    if (!answer || answer->kind == AnswerKind::Cancel) return std::nullopt;
+    return answer->text;
+}
+
+std::optional<QString> ScriptedMessageService::DoChooseFolder(const QString& caption,
+                                                              const QString& directory,
+                                                              QWidget*) {
+    Request request;
+    request.kind = Kind::Folder;
+    request.caption = caption;
     request.directory = directory;
     requests_.push_back(request);
     const std::optional<Answer> answer = Take({AnswerKind::File, AnswerKind::Cancel}, request);

@@ -22,18 +22,18 @@ namespace varnly::ui {
 // ScriptProblems() so that a test can insist its script was followed exactly.
 class ScriptedMessageService : public MessageService {
 public:
-    enum class Kind { Message, Text, File, Print };
+    enum class Kind { Message, Text, File, Folder, Print };
 
     // One request, as the user would have seen it.
     struct Request {
         Kind kind = Kind::Message;
         QString text;      // message text, or the input box's prompt
-        QString caption;   // message boxes only, already resolved
+        QString caption;   // message boxes (already resolved) and folder choosers
         MessageButtons buttons = MessageButtons::Ok;
         MessageIcon icon = MessageIcon::None;
         bool password = false;  // input box only
         QString filter;         // file chooser only
-        QString directory;      // file chooser only
+        QString directory;      // file and folder choosers only
         PrintDialogOptions printOptions;  // print dialog only
     };
 
@@ -41,9 +41,9 @@ public:
     ScriptedMessageService& Press(MessageAnswer answer);
     // Queues the text typed into the next input box and OK.
     ScriptedMessageService& Type(const QString& text);
-    // Queues Cancel for the next input box or file chooser.
+    // Queues Cancel for the next input box, file chooser or folder chooser.
     ScriptedMessageService& CancelInput();
-    // Queues the file chosen in the next file chooser.
+    // Queues the file or folder chosen in the next file or folder chooser.
     ScriptedMessageService& Choose(const QString& path);
     // Queues OK in the next print dialog, with the printer writing a PDF file
     // to `pdfPath`.
@@ -68,6 +68,8 @@ protected:
                                      QWidget* parent) override;
     std::optional<QString> DoChooseFileToOpen(const QString& filter, const QString& directory,
                                               QWidget* parent) override;
+    std::optional<QString> DoChooseFolder(const QString& caption, const QString& directory,
+                                          QWidget* parent) override;
     bool DoChoosePrinter(QPrinter& printer, const PrintDialogOptions& options,
                          QWidget* parent) override;
 

@@ -1,6 +1,12 @@
 #include "ui/MessageService.h"
+#include "ui/QtMessageService.h"
 #include "ui/ScriptedMessageService.h"
 
+#include "TempRoot.h"
+#include "WidgetDriver.h"
+
+#include <QDir>
+#include <QFileDialog>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
@@ -57,6 +63,49 @@ TEST(ScriptedMessageService, InputFileAndPrintAnswers) {
     EXPECT_FALSE(script.Requests()[4].printOptions.printToFile);
     EXPECT_TRUE(script.ScriptProblems().isEmpty());
     EXPECT_TRUE(script.MessageBoxes().empty());
+}
+
+TEST(ScriptedMessageService, FolderChooserTakesChosenPathsAndCancel) {
+    ScriptedMessageService script;
+    script.Choose("/media/backup").CancelInput().Type("not a folder");
+
+    EXPECT_EQ(script.ChooseFolder("Select Backup Folder", "/media"), QString("/media/backup"));
+    EXPECT_EQ(script.ChooseFolder("Select Backup Folder"), std::nullopt);
+    // A typed text is no answer for a folder chooser: it cancels and stays queued.
+    EXPECT_EQ(script.ChooseFolder("Select Backup Folder"), std::nullopt);
+
+    ASSERT_EQ(script.Requests().size(), 3u);
+    EXPECT_EQ(script.Requests()[0].kind, Kind::Folder);
+    EXPECT_EQ(script.Requests()[0].caption, "Select Backup Folder");
+    EXPECT_EQ(script.Requests()[0].directory, "/media");
+    EXPECT_EQ(script.ScriptProblems().size(), 1);
+    EXPECT_EQ(script.PendingAnswers(), 1u);
+}
+
+TEST(QtMessageService, FolderChooserOffersFoldersOnlyAndReturnsTheChosenOne) {
+    testing::TempRoot root;
+    const QString folder = QString::fromStdString(root.File("backup"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QtMessageService service;
+
+    QString title;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    testing::WhenModalShown([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        mode = dialog->fileMode();
+        dialog->selectFile(folder);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const auto chosen = service.ChooseFolder("Select Backup Folder",
+                                             QString::fromStdString(root.Path()));
+    EXPECT_EQ(title, "Select Backup Folder");
+    EXPECT_EQ(mode, QFileDialog::Directory);
+    EXPECT_EQ(chosen, folder);
+
+    testing::WhenModalShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    EXPECT_EQ(service.ChooseFolder("Select Backup Folder"), std::nullopt);
 }
 
 TEST(ScriptedMessageService, PrintToPdfSetsUpThePrinter) {
