@@ -1,0 +1,32 @@
+#include "shell/SetupPages.h"
+
+#include "shell/CompanyProfilePage.h"
+#include "shell/GeneralSetupPage.h"
+#include "shell/UnavailableSetupPage.h"
+
+namespace varnly::shell {
+
+QStringList SetupPageNames() {
+    return {QStringLiteral("Vendors"),         QStringLiteral("Sales Taxes"),
+            QStringLiteral("Departments"),     QStringLiteral("Categories Setup"),
+            QStringLiteral("Inventory"),       QStringLiteral("Access Levels"),
+            QStringLiteral("Employees"),       QStringLiteral("Customers"),
+            QStringLiteral("General Setup"),   QStringLiteral("States/Provinces"),
+            QStringLiteral("Company Profile")};
+}
+
+SetupPage* CreateSetupPage(int index, dbaccess::DatabaseConnection& connection, QWidget* parent) {
+    if (index < 0 || index >= kSetupPageCount) {
+        return nullptr;
+    }
+    switch (static_cast<SetupPageId>(index)) {
+        case SetupPageId::kGeneralSetup:
+            return new GeneralSetupPage(connection, parent);
+        case SetupPageId::kCompanyProfile:
+            return new CompanyProfilePage(connection, parent);
+        default:
+            return new UnavailableSetupPage(SetupPageNames().at(index), parent);
+    }
+}
+
+}  // namespace varnly::shell

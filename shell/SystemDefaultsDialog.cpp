@@ -1,0 +1,67 @@
+#include "shell/SystemDefaultsDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/StoredText.h"
+
+namespace varnly::shell {
+
+namespace {
+
+// Column length of system_defaults.cash_register_code.
+constexpr int kCodeLength = 50;
+
+}  // namespace
+
+const QString SystemDefaultsDialog::kHint =
+    QStringLiteral("Most registers use the code 27,112,48,150,250");
+
+SystemDefaultsDialog::SystemDefaultsDialog(dbaccess::DatabaseConnection& connection,
+                                           QWidget* parent)
+    : QDialog(parent),
+      connection_(connection),
+      note_(new QPlainTextEdit(this)),
+      code_(new QLineEdit(this)),
+      ok_(new QPushButton(QStringLiteral("OK"), this)),
+      cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
+    setWindowTitle(QStringLiteral("System Defaults..."));
+    code_->setMaxLength(kCodeLength);
+    ok_->setDefault(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Default Invoice Note:"), this));
+    layout->addWidget(note_);
+    layout->addWidget(new QLabel(QStringLiteral("Code to open Cash Register:"), this));
+    layout->addWidget(code_);
+    layout->addWidget(new QLabel(kHint, this));
+    layout->addLayout(buttons);
+    resize(420, 300);
+
+    if (const auto stored = ReadSystemDefaults(connection_)) {
+        note_->setPlainText(FromStored(stored->invoice_note));
+        code_->setText(FromStored(stored->cash_register_code));
+    }
+    connect(ok_, &QPushButton::clicked, this, &SystemDefaultsDialog::SaveAndClose);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+SystemDefaults SystemDefaultsDialog::Values() const {
+    return {ToStored(note_->toPlainText()), ToStored(code_->text())};
+}
+
+void SystemDefaultsDialog::SaveAndClose() {
+    WriteSystemDefaults(connection_, Values());
+    accept();
+}
+
+}  // namespace varnly::shell

@@ -1,0 +1,57 @@
+#include "shell/SystemDefaultsDialog.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "WidgetDriver.h"
+#include "tests/shell/ShellSetupTestSupport.h"
+
+namespace varnly::shell {
+namespace {
+
+using varnly::testing::Click;
+using varnly::testing::SaveScreenshot;
+using varnly::testing::TypeText;
+
+using SystemDefaultsDialogTest = testing::RetailDatabaseTest;
+
+TEST_F(SystemDefaultsDialogTest, OkCreatesExactlyOneRowThenUpdatesIt) {
+    {
+        SystemDefaultsDialog dialog(connection_);
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), "System Defaults...");
+        EXPECT_TRUE(dialog.InvoiceNoteField()->toPlainText().isEmpty());
+        TypeText(dialog.InvoiceNoteField(), "Thank you for shopping with us");
+        TypeText(dialog.CashRegisterCodeField(), "27,112,48,150,250");
+        SaveScreenshot(&dialog, "system_defaults");
+        Click(dialog.OkButton());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(testing::RowCount(connection_, "system_defaults"), 1);
+    {
+        SystemDefaultsDialog dialog(connection_);
+        EXPECT_EQ(dialog.InvoiceNoteField()->toPlainText(), "Thank you for shopping with us");
+        EXPECT_EQ(dialog.CashRegisterCodeField()->text(), "27,112,48,150,250");
+        dialog.CashRegisterCodeField()->setText("7");
+        Click(dialog.OkButton());
+    }
+    EXPECT_EQ(testing::RowCount(connection_, "system_defaults"), 1);
+    EXPECT_EQ(testing::FirstRowValue(connection_, "system_defaults", "cash_register_code"), "7");
+    EXPECT_EQ(testing::FirstRowValue(connection_, "system_defaults", "invoice_note"),
+              "Thank you for shopping with us");
+}
+
+TEST_F(SystemDefaultsDialogTest, CancelWritesNothing) {
+    SystemDefaultsDialog dialog(connection_);
+    dialog.show();
+    TypeText(dialog.CashRegisterCodeField(), "27");
+    Click(dialog.CancelButton());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(testing::RowCount(connection_, "system_defaults"), 0);
+}
+
+}  // namespace
+}  // namespace varnly::shell
