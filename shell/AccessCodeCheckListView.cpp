@@ -119,11 +119,9 @@ void AccessCodeCheckListView::paintEvent(QPaintEvent*) {
         DrawArrow(painter, UpArrowRect(), true, colours);
         DrawArrow(painter, DownArrowRect(), false, colours);
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(colours.color(QPalette::Dark), 1, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    painter.setPen(colours.color(QPalette::Dark));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void AccessCodeCheckListView::keyPressEvent(QKeyEvent* event) {

@@ -1,0 +1,54 @@
+#include "shell/StateDialog.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/UpperCaseValidator.h"
+
+namespace varnly::shell {
+
+namespace {
+
+QLineEdit* CapitalsField(QWidget* parent, int max_length) {
+    auto* field = new QLineEdit(parent);
+    field->setMaxLength(max_length);
+    field->setValidator(new UpperCaseValidator(field));
+    return field;
+}
+
+}  // namespace
+
+StateDialog::StateDialog(const QString& abbreviation, const QString& name, QWidget* parent)
+    : QDialog(parent),
+      abbreviation_(CapitalsField(this, 15)),
+      name_(CapitalsField(this, 60)),
+      ok_(new QPushButton(QStringLiteral("OK"), this)),
+      cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
+    setWindowTitle(QStringLiteral("State"));
+    abbreviation_->setText(abbreviation);
+    name_->setText(name);
+    ok_->setDefault(true);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("State Abbreviation:"), abbreviation_);
+    form->addRow(QStringLiteral("State Name:"), name_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    resize(360, sizeHint().height());
+
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString StateDialog::Abbreviation() const { return abbreviation_->text(); }
+QString StateDialog::StateName() const { return name_->text(); }
+
+}  // namespace varnly::shell
