@@ -57,7 +57,6 @@ std::string NormaliseNumber(const EditFormat& format, std::string_view text) {
     while (digits < whole.size() && IsDigit(whole[digits])) ++digits;
     whole = whole.substr(0, digits);
     while (!whole.empty() && whole[0] == '0') whole.remove_prefix(1);
-    if (negative) whole = {};
     whole = whole.substr(0, static_cast<size_t>(std::max(format.integerDigits, 0)));
 
     std::string out(whole);
@@ -69,6 +68,8 @@ std::string NormaliseNumber(const EditFormat& format, std::string_view text) {
         out += fraction.substr(0, kept);
         out.append(decimals - kept, '0');
     }
+    // A negative amount keeps its sign; zero has none.
+    if (negative && out.find_first_of("123456789") != std::string::npos) out.insert(out.begin(), '-');
     return out;
 }
 
@@ -235,48 +236,66 @@ int EditBuffer::PointIndex() const {
     return point == std::string::npos ? static_cast<int>(text_.size()) : static_cast<int>(point);
 }
 
+int EditBuffer::SignLength() const {
+    return !text_.empty() && text_[0] == '-' ? 1 : 0;
+}
+
 void EditBuffer::DropLeadingZeros() {
+    const int start = SignLength();
     const int point = PointIndex();
     int zeros = 0;
-    while (zeros < point && text_[zeros] == '0') ++zeros;
-    text_.erase(0, zeros);
-    caret_ -= std::min(caret_, zeros);
+    while (start + zeros < point && text_[start + zeros] == '0') ++zeros;
+    text_.erase(start, zeros);
+    if (caret_ > start) caret_ -= std::min(caret_ - start, zeros);
+}
+
+void EditBuffer::DropSignOfZero() {
+    if (SignLength() == 0 || text_.find_first_of("123456789") != std::string::npos) return;
+    text_.erase(0, 1);
+    if (caret_ > 0) --caret_;
 }
 
 void EditBuffer::InsertNumber(char ch) {
-    if (ch == '0' && caret_ == 0) return;
+    // The whole part starts after a minus sign; a caret in front of the sign
+    // types behind it.
+    const int start = SignLength();
+    int caret = std::max(caret_, start);
+    if (ch == '0' && caret == start) return;
     const bool hasPoint = format_.decimals > 0;
     const int point = PointIndex();
     const int length = static_cast<int>(text_.size());
     if (ch == '.') {
         // Without decimals there is no point to move to.
         if (!hasPoint) return;
-        if (caret_ <= point) {
-            text_.erase(caret_, point - caret_);
-            ++caret_;
+        if (caret <= point) {
+            text_.erase(caret, point - caret);
+            caret_ = caret + 1;
         } else {
             caret_ = point + 1;
         }
+        DropSignOfZero();
         return;
     }
     if (!IsDigit(ch)) return;
-    if (caret_ > point) {
-        if (caret_ >= length) return;
-        text_[caret_++] = ch;
+    if (caret > point) {
+        if (caret >= length) return;
+        text_[caret] = ch;
+        caret_ = caret + 1;
         return;
     }
-    if (point < format_.integerDigits) {
-        text_.insert(text_.begin() + caret_, ch);
-        ++caret_;
+    if (point - start < format_.integerDigits) {
+        text_.insert(text_.begin() + caret, ch);
+        caret_ = caret + 1;
     } else {
         // A full whole part is typed over; at the point there is no digit to
         // type over.
-        if (caret_ == point) return;
-        text_[caret_++] = ch;
+        if (caret == point) return;
+        text_[caret] = ch;
+        caret_ = caret + 1;
     }
     // Once the whole part is full, the caret does not stop in front of the point.
     const int newPoint = PointIndex();
-    if (hasPoint && newPoint >= format_.integerDigits && caret_ == newPoint) ++caret_;
+    if (hasPoint && newPoint - start >= format_.integerDigits && caret_ == newPoint) ++caret_;
 }
 
 void EditBuffer::PressNumber(EditKey key) {
@@ -286,7 +305,7 @@ void EditBuffer::PressNumber(EditKey key) {
     switch (key) {
         case EditKey::Backspace:
             if (hasPoint && caret_ == point + 1) {
-                if (point > 0) text_.erase(point - 1, 1);
+                if (point > SignLength()) text_.erase(point - 1, 1);
                 caret_ = PointIndex();
             } else if (caret_ > point) {
                 text_[--caret_] = '0';
@@ -316,8 +335,10 @@ void EditBuffer::PressNumber(EditKey key) {
             caret_ = length;
             break;
     }
-    // Removing a leading digit can leave zeros in front ("105" less its "1").
+    // Removing a leading digit can leave zeros in front ("105" less its "1"),
+    // and clearing a negative amount leaves a zero, which has no sign.
     DropLeadingZeros();
+    DropSignOfZero();
 }
 
 }  // namespace varnly::controls

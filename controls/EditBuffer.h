@@ -93,10 +93,15 @@ public:
     //  - Number: surrounding spaces dropped; the part before the first point
     //    read as a whole number (an optional sign, then digits up to the
     //    first other character) and written without leading zeros, empty when
-    //    it is not positive, cut to `integerDigits` digits; the digits after
-    //    the point (up to the first other character) cut and padded with "0"
-    //    to `decimals`; the two joined by "." when decimals > 0. Zero with two
-    //    decimals is ".00", with none the empty text.
+    //    it is zero, cut to `integerDigits` digits; the digits after the point
+    //    (up to the first other character) cut and padded with "0" to
+    //    `decimals`; the two joined by "." when decimals > 0. Zero with two
+    //    decimals is ".00", with none the empty text. A negative amount keeps
+    //    its "-" in front ("-5.25", "-.50"); zero never has a sign.
+    //
+    // A minus sign cannot be typed, but a negative amount stays negative while
+    // it is edited: digits go behind the sign, Backspace right after the sign
+    // or Delete on it removes it, and an amount edited down to zero loses it.
     static std::string Normalise(const EditFormat& format, std::string_view text);
 
 private:
@@ -111,7 +116,9 @@ private:
     int PlaceAtOrAfter(int index) const;   // -1 when none
     int PlaceBefore(int index) const;      // -1 when none
     int PointIndex() const;                // number kind: index of ".", or the text length
+    int SignLength() const;                // number kind: 1 for a leading "-", else 0
     void DropLeadingZeros();
+    void DropSignOfZero();
 
     EditFormat format_;
     std::string text_;

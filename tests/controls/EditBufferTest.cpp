@@ -100,7 +100,16 @@ TEST(EditBuffer, NormalisesTextsForTheirFormat) {
         {&kMoney, "0012.345", "12.34"},
         {&kMoney, "  7 ", "7.00"},
         {&kMoney, "+8", "8.00"},
-        {&kMoney, "-5.25", ".25"},
+        // A negative amount keeps its sign; zero has none.
+        {&kMoney, "-5.25", "-5.25"},
+        {&kMoney, " -0012.5", "-12.50"},
+        {&kMoney, "-0.5", "-.50"},
+        {&kMoney, "-0", ".00"},
+        {&kMoney, "-.00", ".00"},
+        {&kMoney, "-", ".00"},
+        {&kMoney, "-1234567890", "-123456789.00"},
+        {&kQuantity, "-7", "-7"},
+        {&kQuantity, "-0.9", ""},
         {&kMoney, "abc", ".00"},
         {&kMoney, "$12.00", ".00"},
         {&kMoney, "12.3x4", "12.30"},
@@ -235,6 +244,28 @@ TEST(EditBuffer, NumberKindKeys) {
         {"home and end", &kMoney, "12.|00", "<H>", "|12.00", true},
         {"end", &kMoney, "12.|00", "<E>", "12.00|", true},
         {"retype a price", &kMoney, "19.99|", "<H><D><D>25", "25|.99", true},
+    };
+    RunCases(cases, std::size(cases));
+}
+
+// Regression: editing a negative amount used to drop its sign (-5.25 became .25).
+TEST(EditBuffer, NumberKindKeepsTheSignOfANegativeAmount) {
+    const KeyCase cases[] = {
+        {"digit at the very start goes behind the sign", &kMoney, "|-5.25", "3", "-3|5.25", true},
+        {"zero at the start of the whole part refused", &kMoney, "-|5.25", "0", "-|5.25", false},
+        {"zero in front of the sign refused", &kMoney, "|-5.25", "0", "|-5.25", false},
+        {"minus still refused", &kMoney, "-5|.25", "-", "-5|.25", false},
+        {"decimals typed over", &kMoney, "-12.|50", "75", "-12.75|", true},
+        {"the sign is no whole digit", &kPercent, "-12|.00", "3", "-123.|00", true},
+        {"full whole part typed over", &kPercent, "-1|23.00", "9", "-19|3.00", true},
+        {"backspace after the point", &kMoney, "-15.|25", "<B>", "-1|.25", true},
+        {"backspace right after the sign removes it", &kMoney, "-|5.25", "<B>", "|5.25", true},
+        {"delete on the sign removes it", &kMoney, "|-5.25", "<D>", "|5.25", true},
+        {"delete leaves no leading zero", &kMoney, "-|105.00", "<D>", "-|5.00", true},
+        {"point in the whole part", &kMoney, "-12|34.56", ".", "-12.|56", true},
+        {"an amount cleared to zero loses its sign", &kMoney, "-5.|00", "<B>", "|.00", true},
+        {"so does a cut to zero", &kMoney, "|-5.00", ".", ".|00", true},
+        {"quantity", &kQuantity, "-12|", "<B>3", "-13|", true},
     };
     RunCases(cases, std::size(cases));
 }

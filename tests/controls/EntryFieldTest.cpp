@@ -152,6 +152,7 @@ TEST(EntryField, TypingThroughKeyEvents) {
         {"money: zero first refused", &kMoney, "", "0", ".00", 0},
         {"money: retype a price", &kMoney, "19.99", "<H><D><D>25", "25.99", 2},
         {"money: letters and minus refused", &kMoney, "", "a-$", ".00", 0},
+        {"money: a negative amount keeps its sign", &kMoney, "-12.50", "<E><B><B>75", "-12.75", 6},
         {"quantity", &kQuantity, "", "120", "120", 3},
         {"quantity: point refused", &kQuantity, "", "1.5", "15", 2},
         {"percentage skips the point", &kPercent, "", "12345", "123.45", 6},
