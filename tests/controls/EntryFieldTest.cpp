@@ -1,5 +1,6 @@
 #include "controls/EntryField.h"
 
+#include "ControlsTestSupport.h"
 #include "WidgetDriver.h"
 
 #include <QApplication>
@@ -17,10 +18,6 @@
 
 #include <functional>
 #include <iterator>
-#include <ostream>
-
-// Failures show texts as text.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace varnly::controls {
 namespace {
@@ -29,14 +26,6 @@ using testing::Click;
 using testing::PressKey;
 using testing::SaveScreenshot;
 using testing::TypeText;
-
-// Shows `window` and makes it the active window, so that focus moves as it
-// does on a user's screen.
-void ShowActive(QWidget* window) {
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-}
 
 // Sends keys to the field: characters are typed, and <B> <D> <L> <R> <H> <E>
 // <U> <N> stand for Backspace, Delete, Left, Right, Home, End, Up and Down.
