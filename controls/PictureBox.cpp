@@ -1,4 +1,4 @@
-#include "ui/PictureBox.h"
+#include "controls/PictureBox.h"
 
 #include <QByteArray>
 #include <QPainter>
@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace varnly::ui {
+namespace varnly::controls {
 namespace {
 
 constexpr size_t kReadChunk = 4096;
@@ -100,4 +100,4 @@ void PictureBox::paintEvent(QPaintEvent*) {
     }
 }
 
-}  // namespace varnly::ui
+}  // namespace varnly::controls

@@ -1,4 +1,4 @@
-#include "ui/PictureBox.h"
+#include "controls/PictureBox.h"
 
 #include "TempRoot.h"
 #include "WidgetDriver.h"
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-namespace varnly::ui {
+namespace varnly::controls {
 namespace {
 
 TEST(PictureBox, PlacementCentresSmallerPicturesAndSqueezesLargerOnes) {
@@ -153,4 +153,4 @@ TEST_F(PictureBoxWidget, FileHeldForWritingByAnotherOpenerIsNotShown) {
 }
 
 }  // namespace
-}  // namespace varnly::ui
+}  // namespace varnly::controls

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace varnly::ui {
+namespace varnly::controls {
 
 // A child control that shows one picture file on white. It only displays: it
 // never writes the file. A picture smaller than the box is centred at its
@@ -55,4 +55,4 @@ private:
     QImage picture_;
 };
 
-}  // namespace varnly::ui
+}  // namespace varnly::controls
