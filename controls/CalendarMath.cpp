@@ -91,4 +91,12 @@ std::string DisplayDateText(std::string_view stored) {
     return shown;
 }
 
+std::string StoredDateText(std::string_view shown) {
+    if (shown.size() != 10 || shown[2] != '/' || shown[5] != '/') return std::string(shown);
+    std::string stored;
+    stored.reserve(8);
+    stored.append(shown.substr(6, 4)).append(shown.substr(0, 2)).append(shown.substr(3, 2));
+    return stored;
+}
+
 }  // namespace varnly::controls

@@ -44,4 +44,10 @@ std::string NextDayText(std::string_view date);
 // returned unchanged.
 std::string DisplayDateText(std::string_view stored);
 
+// The reverse, for a date field's MM/DD/YYYY text: characters 7-10, 1-2 and
+// 4-5 (YYYYMMDD) when the text has ten characters with "/" at 3 and 6;
+// otherwise the text unchanged. The digits are not checked: an empty date
+// field's 00/00/0000 gives 00000000.
+std::string StoredDateText(std::string_view shown);
+
 }  // namespace varnly::controls

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <utility>
 
 namespace varnly::controls {
@@ -143,16 +144,21 @@ void EntryField::keyPressEvent(QKeyEvent* event) {
         default:
             break;
     }
+    // Keys that type nothing the field could take (Escape, Up, Ctrl+C ...)
+    // are left to the dialog. A printable character the kind refuses is
+    // swallowed without a sound.
     const QString typed = event->text();
-    if (typed.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    const bool printable = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar ch) {
+        return ch.isPrint();
+    });
+    if (!printable || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         QFrame::keyPressEvent(event);
         return;
     }
+    // A digit typed over the same digit of a mask moves only the caret; it
+    // scrolls as well.
     bool changed = false;
-    for (const QChar ch : typed) {
-        const std::string before = buffer_.Text();
-        if (buffer_.Insert(ch.unicode()) && buffer_.Text() != before) changed = true;
-    }
+    for (const QChar ch : typed) changed = buffer_.Insert(ch.unicode()) || changed;
     if (changed) layout_.CaretMovedRight(buffer_.Caret());
     Arrange();
 }

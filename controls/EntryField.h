@@ -18,7 +18,7 @@ namespace varnly::controls {
 // Keys: typed characters, Backspace, Delete, Left, Right, Home and End edit;
 // Tab and Enter move the focus to the next control of the dialog, Shift+Tab to
 // the previous one; other keys (Up, Down, Page Up, Escape ...) are left to the
-// dialog. A click puts the caret at the clicked character. The text scrolls
+// dialog, so Escape still cancels it. A click puts the caret at the clicked character. The text scrolls
 // sideways so that the caret stays in view.
 class EntryField : public QFrame {
     Q_OBJECT

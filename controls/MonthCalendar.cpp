@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
-#include <qdrawutil.h>
 
 namespace varnly::controls {
 namespace {

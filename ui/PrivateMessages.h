@@ -17,7 +17,9 @@ inline constexpr int WM_GRID_ROWCHANGED = WM_USER + 4;
 inline constexpr int WM_GRID_ACTIVATE = WM_USER + 5;
 // The grid asks its owner for a new row (the grid's newRowRequested signal).
 inline constexpr int WM_GRID_NEWROW = WM_USER + 6;
-// A calendar day was chosen (the calendars' dateChosen signal).
+// A calendar day was chosen: MonthCalendar::dateChosen(int), carrying year *
+// 10000 + month * 100 + day, and DateStrip::dateChosen(), after which the
+// owner reads the strip's GetDateText.
 inline constexpr int WM_DATE_CHOSEN = WM_USER + 7;
 
 static_assert(WM_GRID_ROWCHANGED == 0x0404 && WM_DATE_CHOSEN == 0x0407);

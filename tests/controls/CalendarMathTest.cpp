@@ -102,12 +102,19 @@ TEST(CalendarMath, NextDayTextEdgesAndMalformedDates) {
     for (const auto& c : cases) EXPECT_EQ(NextDayText(c.date), c.next) << c.date;
 }
 
-TEST(CalendarMath, DisplayDateText) {
+TEST(CalendarMath, DisplayAndStoredDateTexts) {
     const struct {
         const char* stored;
         const char* shown;
     } cases[] = {{"20031225", "12/25/2003"}, {"2003122599", "12/25/2003"}, {"2003", "2003"}, {"", ""}};
     for (const auto& c : cases) EXPECT_EQ(DisplayDateText(c.stored), c.shown) << c.stored;
+
+    const struct {
+        const char* shown;
+        const char* stored;
+    } back[] = {{"12/25/2003", "20031225"}, {"00/00/0000", "00000000"}, {"12-25-2003", "12-25-2003"},
+                {"2003", "2003"}, {"", ""}};
+    for (const auto& c : back) EXPECT_EQ(StoredDateText(c.shown), c.stored) << c.shown;
 }
 
 }  // namespace

@@ -271,7 +271,7 @@ TEST(EntryField, TabAndEnterMoveOnShiftTabMovesBack) {
     EXPECT_TRUE(d.dialog.isVisible());
 }
 
-TEST(EntryField, EnterInADialogMovesOnInsteadOfPressingTheDefaultButton) {
+TEST(EntryField, EnterInADialogMovesOnAndEscapeCancelsIt) {
     QDialog dialog;
     auto* layout = new QVBoxLayout(&dialog);
     auto* field = new EntryField(&dialog);
@@ -287,6 +287,12 @@ TEST(EntryField, EnterInADialogMovesOnInsteadOfPressingTheDefaultButton) {
     PressKey(field, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(next->hasFocus());
+
+    // Escape is the dialog's: it cancels it.
+    field->setFocus();
+    PressKey(field, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 TEST(EntryField, AttachTakesThePlaceholdersPlace) {
