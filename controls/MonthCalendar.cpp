@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
+
 namespace varnly::controls {
 namespace {
 
