@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "dbaccess/DatabaseConnection.h"
+#include "shell/Configuration.h"
+
+namespace varnly::shell {
+
+// The first start on a machine: with no configuration file and no database at
+// the default path, creates that database with the full retail schema and asks
+// for the administrator's password (twice, through the message service's
+// masked input box), whose hash becomes the installation's bootstrap
+// administrator password. ADMIN then logs in with it until an employee named
+// ADMIN exists.
+class FirstRunSetup {
+public:
+    enum class Result { Done, Cancelled, Failed };
+
+    FirstRunSetup(dbaccess::DatabaseConnection& connection, const Configuration& configuration);
+
+    // No configuration file and no data file at the default database path.
+    bool Applies() const;
+
+    // Asks for the password first, so that Cancel leaves nothing behind; then
+    // creates the database (folder included), declares and seeds the schema
+    // as a new database, closes it again and stores the password's hash. A
+    // failure after the files were made removes them again, so the next start
+    // begins afresh. Failed shows no message of its own.
+    Result Run();
+
+    static const char* const kPrompt;
+    static const char* const kRepeatPrompt;
+    static const char* const kCaption;
+    static const char* const kEmptyPassword;
+    static const char* const kPasswordsDiffer;
+
+private:
+    // The password typed twice alike, or nothing on Cancel.
+    std::optional<std::string> AskPassword();
+    void RemoveDatabaseFiles(const std::string& path);
+
+    dbaccess::DatabaseConnection& connection_;
+    const Configuration& configuration_;
+};
+
+}  // namespace varnly::shell

@@ -1,0 +1,141 @@
+#include "shell/LoginCheck.h"
+
+#include <QString>
+
+#include "engine/Fields.h"
+#include "model/LocationText.h"
+#include "model/PasswordHash.h"
+#include "model/ScopedRecordset.h"
+#include "ui/MessageService.h"
+
+namespace varnly::shell {
+
+namespace {
+
+std::string Trimmed(std::string_view text) { return std::string(engine::TrimmedView(text)); }
+
+bool IsYes(std::string_view value) {
+    return engine::EqualsIgnoringCase(engine::TrimmedView(value), "Y");
+}
+
+void Show(const QString& text, const QString& caption) {
+    ui::Messages().ShowMessage(text, caption);
+}
+
+void ShowInvalidUser() { Show(QStringLiteral("Invalid user"), QStringLiteral("Invalid User")); }
+
+// Whether the typed password is the one of an old row stored with the
+// reversible encoding: decoded, stripped of blanks and compared ignoring case.
+// An empty stored password matches nothing.
+bool LegacyPasswordMatches(const std::string& encoded, const std::string& typed) {
+    if (encoded.empty()) {
+        return false;
+    }
+    return engine::EqualsIgnoringCase(engine::TrimmedView(model::DecodeLocationText(encoded)),
+                                      typed);
+}
+
+}  // namespace
+
+LoginCheck::LoginCheck(dbaccess::DatabaseConnection& connection, std::string bootstrap_hash)
+    : connection_(connection), bootstrap_hash_(Trimmed(bootstrap_hash)) {}
+
+std::optional<LoginGrant> LoginCheck::Check(std::string_view user_name,
+                                            std::string_view password) {
+    const std::string user = Trimmed(user_name);
+    const std::string typed = Trimmed(password);
+    const bool administrator = engine::EqualsIgnoringCase(user, kAdministrator);
+
+    if (user.empty()) {
+        ShowInvalidUser();  // no user has an empty name
+        return std::nullopt;
+    }
+    model::ScopedRecordset rows(connection_);
+    if (!rows.Created()) {
+        Show(QStringLiteral("Unable to verify user name"), QStringLiteral("Database Error"));
+        return std::nullopt;
+    }
+    if (!rows.Filter("username", "=", user) || !rows.Filter("active", "=", "Y") ||
+        !rows.Open("employee")) {
+        std::string text;
+        connection_.RecordsetGetLastError(rows.Id(), text);
+        if (text.empty()) {
+            connection_.GetLastErrorText(text);
+        }
+        Show(QString::fromStdString(text), QStringLiteral("Error looking up user profile."));
+        return std::nullopt;
+    }
+
+    if (!rows.MoveFirst()) {
+        if (administrator && !bootstrap_hash_.empty() &&
+            model::VerifyPassword(typed, bootstrap_hash_)) {
+            return LoginGrant{"0", PermissionSet::All()};
+        }
+        ShowInvalidUser();
+        return std::nullopt;
+    }
+
+    bool matched = false;
+    bool legacy = false;
+    do {
+        if (IsYes(rows.Get("loggedin"))) {
+            Show(QStringLiteral("User already logged in!"),
+                 QStringLiteral("Cannot log in more than once"));
+            return std::nullopt;
+        }
+        const std::string hash = rows.Get("passwordhash");
+        if (!hash.empty()) {
+            matched = model::VerifyPassword(typed, hash);
+        } else if (LegacyPasswordMatches(rows.Get("password"), typed)) {
+            matched = true;
+            legacy = true;
+        }
+    } while (!matched && rows.MoveNext());
+    if (!matched) {
+        ShowInvalidUser();
+        return std::nullopt;
+    }
+
+    const std::string access_code_no = rows.Get("identityaccesscodeno");
+    const std::string employee_no = rows.Get("identityemployeeno");
+    if (legacy) {
+        UpgradePassword(rows.Id(), typed);
+    }
+    if (administrator) {
+        return LoginGrant{employee_no, PermissionSet::All()};
+    }
+    return LoadAccessCode(access_code_no, employee_no);
+}
+
+std::optional<LoginGrant> LoginCheck::LoadAccessCode(const std::string& access_code_no,
+                                                     const std::string& employee_no) {
+    model::ScopedRecordset code(connection_);
+    if (!code.Filter("identityaccesscodeno", "=", access_code_no) || !code.Open("accesslevel") ||
+        !code.MoveFirst()) {
+        Show(QStringLiteral("Cannot load User Profile"), QStringLiteral("Login Rejected"));
+        return std::nullopt;
+    }
+    LoginGrant grant{employee_no, PermissionSet()};
+    for (size_t i = 0; i < PermissionSet::kCount; ++i) {
+        const Permission permission = PermissionSet::At(i);
+        grant.permissions.Set(permission,
+                              IsYes(code.Get(std::string(PermissionSet::ColumnName(permission)))));
+    }
+    return grant;
+}
+
+void LoginCheck::UpgradePassword(int recordset, const std::string& password) {
+    const std::optional<std::string> hash = model::HashPassword(password);
+    if (!hash) {
+        return;
+    }
+    // Both columns change together or not at all: the update commits them in
+    // one write, and a refused update (the row locked by someone else) keeps
+    // the old password for the next login.
+    if (connection_.RecordsetSetFieldValue(recordset, "passwordhash", *hash) &&
+        connection_.RecordsetSetFieldValue(recordset, "password", "")) {
+        connection_.RecordsetUpdate(recordset);
+    }
+}
+
+}  // namespace varnly::shell

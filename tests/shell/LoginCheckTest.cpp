@@ -1,0 +1,167 @@
+#include "shell/LoginCheck.h"
+
+#include <gtest/gtest.h>
+
+#include "model/LocationText.h"
+#include "model/PasswordHash.h"
+#include "tests/server/ServerProcess.h"
+#include "tests/shell/ShellTestSupport.h"
+
+namespace varnly::shell {
+namespace {
+
+using testing::Row;
+
+enum class Mode { Local, Network };
+
+std::string Hash(const std::string& password) { return model::HashPassword(password).value(); }
+
+// The shop's employees and access codes, reached locally or through a real
+// qdmserver on the same files.
+class LoginCheckTest : public testing::ShellTest, public ::testing::WithParamInterface<Mode> {
+protected:
+    void SetUp() override {
+        const std::string path = Configuration::kDefaultDatabaseFile;
+        CreateShopDatabase(path);
+        const std::string secret = Hash("secret");
+        // Access code 10 grants DailyReports and ProcessRefunds ("y" counts too).
+        AddRows(path, "accesslevel",
+                {{{"identityaccesscodeno", "10"}, {"accesscode", "CLERK"},
+                  {"DailyReports", "Y"}, {"ProcessRefunds", "y"}, {"SystemSetup", "N"}},
+                 {{"identityaccesscodeno", "11"}, {"accesscode", "BOOKS"},
+                  {"BankAccountsSetup", "Y"}}});
+        AddRows(path, "employee",
+                {Person("1", "clerk", "10", {{"passwordhash", secret}}),
+                 Person("2", "old", "10", {{"password", model::EncodeLocationText(" Legacy1 ")}}),
+                 Person("3", "gone", "10", {{"passwordhash", secret}, {"Active", "n"}}),
+                 Person("4", "busy", "10", {{"passwordhash", secret}, {"loggedin", "y"}}),
+                 Person("5", "orphan", "99", {{"passwordhash", secret}}),
+                 Person("6", "admin", "11", {{"passwordhash", Hash("boss")}}),
+                 Person("7", "twin", "10", {{"passwordhash", Hash("one")}}),
+                 Person("8", "twin", "11", {{"passwordhash", Hash("two")}}),
+                 Person("9", "pair", "10", {{"passwordhash", Hash("a")}, {"loggedin", "Y"}}),
+                 Person("10", "pair", "10", {{"passwordhash", Hash("b")}}),
+                 Person("11", "nopass", "10", {})});
+        Connect();
+    }
+
+    void Connect() {
+        if (GetParam() == Mode::Local) {
+            ASSERT_EQ(connection_.OpenDatabase(Configuration::kDefaultDatabaseFile, "VARNLY"), 1);
+            return;
+        }
+        ASSERT_TRUE(server_.Start({"--database", root_.File("c/varnly/varnly.qdb"), "--port", "0"}))
+            << server_.Log();
+        ASSERT_EQ(connection_.CreateSocketWindow("", "VARNLY", "127.0.0.1", server_.Port()), 1);
+    }
+
+    static Row Person(const std::string& no, const std::string& user, const std::string& access,
+                      std::initializer_list<std::pair<const char*, std::string>> more) {
+        Row row = {{"identityemployeeno", no}, {"lastname", "Last" + no}, {"ssn", "ssn" + no},
+                   {"username", user}, {"Active", "Y"}, {"identityaccesscodeno", access}};
+        row.insert(row.end(), more.begin(), more.end());
+        return row;
+    }
+
+    std::optional<LoginGrant> Login(const std::string& user, const std::string& password,
+                                    const std::string& bootstrap = "") {
+        return LoginCheck(connection_, bootstrap).Check(user, password);
+    }
+
+    server::testing::ServerProcess server_;
+    dbaccess::DatabaseConnection connection_;
+};
+
+TEST_P(LoginCheckTest, AcceptsAndRefusesWithTheRightMessages) {
+    struct Case {
+        const char* user;
+        const char* password;
+        const char* employee;  // nullptr: refused
+        const char* shown;     // "caption|text" of the refusal
+    };
+    const Case cases[] = {
+        {"  Clerk ", " SECRET  ", "1", nullptr},  // blanks stripped, case ignored
+        {"clerk", "wrong", nullptr, "Invalid User|Invalid user"},
+        {"nobody", "secret", nullptr, "Invalid User|Invalid user"},
+        {"gone", "secret", nullptr, "Invalid User|Invalid user"},  // inactive
+        {"busy", "secret", nullptr, "Cannot log in more than once|User already logged in!"},
+        {"orphan", "secret", nullptr, "Login Rejected|Cannot load User Profile"},
+        {"twin", "two", "8", nullptr},  // the first row whose password matches
+        {"pair", "b", nullptr, "Cannot log in more than once|User already logged in!"},
+        {"nopass", "", nullptr, "Invalid User|Invalid user"},  // no password, no login
+        {"", "", nullptr, "Invalid User|Invalid user"},
+    };
+    for (const Case& c : cases) {
+        messages_.Clear();
+        const auto grant = Login(c.user, c.password);
+        SCOPED_TRACE(std::string(c.user) + "/" + c.password);
+        if (c.employee != nullptr) {
+            ASSERT_TRUE(grant);
+            EXPECT_EQ(grant->employeeNo, c.employee);
+            EXPECT_TRUE(Shown().empty());
+        } else {
+            EXPECT_FALSE(grant);
+            EXPECT_EQ(Shown(), std::vector<std::string>{c.shown});
+        }
+    }
+}
+
+TEST_P(LoginCheckTest, PermissionsComeFromTheAccessCodeAndAdminGetsAll) {
+    const auto clerk = Login("clerk", "secret");
+    ASSERT_TRUE(clerk);
+    for (size_t i = 0; i < PermissionSet::kCount; ++i) {
+        const Permission permission = PermissionSet::At(i);
+        const bool expected =
+            permission == Permission::DailyReports || permission == Permission::ProcessRefunds;
+        EXPECT_EQ(clerk->permissions.Has(permission), expected) << PermissionSet::ColumnName(permission);
+    }
+    // The employee named admin gets everything whatever its code says, under its own number.
+    const auto admin = Login("ADMIN", "Boss");
+    ASSERT_TRUE(admin);
+    EXPECT_EQ(admin->employeeNo, "6");
+    EXPECT_EQ(admin->permissions, PermissionSet::All());
+    // With an ADMIN employee the bootstrap password does not log in.
+    EXPECT_FALSE(Login("admin", "bootstrap", Hash("bootstrap")));
+}
+
+TEST_P(LoginCheckTest, OldEncodedPasswordIsReplacedByAHashAtLogin) {
+    ASSERT_TRUE(Login("old", "legacy1"));
+    const std::string hash =
+        testing::ShellTest::Value(connection_, "employee", "identityemployeeno", "2", "passwordhash");
+    EXPECT_TRUE(model::VerifyPassword("LEGACY1", hash)) << hash;
+    EXPECT_EQ(testing::ShellTest::Value(connection_, "employee", "identityemployeeno", "2", "password"),
+              "");
+    EXPECT_TRUE(Login("old", "Legacy1"));
+    EXPECT_FALSE(Login("old", "legacy2"));
+}
+
+TEST_P(LoginCheckTest, BootstrapAdministratorOnlyWithoutAnAdminEmployee) {
+    // Make the admin employee inactive: the bootstrap password takes over.
+    {
+        model::ScopedRecordset rows(connection_);
+        ASSERT_TRUE(rows.Filter("identityemployeeno", "=", "6"));
+        ASSERT_TRUE(rows.Open("employee"));
+        ASSERT_TRUE(rows.MoveFirst());
+        ASSERT_TRUE(rows.Set("Active", "N"));
+        ASSERT_TRUE(rows.Update());
+    }
+    const std::string bootstrap = Hash("Start-Here");
+    const auto grant = Login(" admin ", "start-here", bootstrap);
+    ASSERT_TRUE(grant);
+    EXPECT_EQ(grant->employeeNo, "0");
+    EXPECT_EQ(grant->permissions, PermissionSet::All());
+
+    messages_.Clear();
+    EXPECT_FALSE(Login("admin", "wrong", bootstrap));
+    EXPECT_FALSE(Login("clerk2", "start-here", bootstrap));  // only the name ADMIN
+    EXPECT_FALSE(Login("admin", "", ""));                    // empty setting: disabled
+    EXPECT_EQ(Shown(), std::vector<std::string>(3, "Invalid User|Invalid user"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LoginCheckTest, ::testing::Values(Mode::Local, Mode::Network),
+                         [](const auto& info) {
+                             return info.param == Mode::Local ? "Local" : "Network";
+                         });
+
+}  // namespace
+}  // namespace varnly::shell
