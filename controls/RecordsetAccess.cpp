@@ -1,0 +1,7 @@
+#include "controls/RecordsetAccess.h"
+
+namespace varnly::controls {
+
+RecordsetAccess::~RecordsetAccess() = default;
+
+}  // namespace varnly::controls

@@ -1,0 +1,113 @@
+// Printing a grid to a PDF file, read back with pdftotext.
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include "GridDatabase.h"
+#include "GridTestSupport.h"
+#include "TempRoot.h"
+#include "model/CompanyProfile.h"
+#include "ui/ScriptedMessageService.h"
+
+namespace varnly::controls::testing {
+namespace {
+
+QString PdfText(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class GridPrinting : public ::testing::Test {
+protected:
+    QString Pdf(const char* name) { return QString::fromStdString(root.File(name)); }
+
+    varnly::testing::TempRoot root;
+    ui::ScriptedMessageService messages;
+    ui::ScopedMessageService scoped{messages};
+};
+
+TEST_F(GridPrinting, BoundGridPrintsEveryRowUnderTheCompanyHeaderOnEachPage) {
+    constexpr int kRows = 150;
+    GridDatabase db(kRows);
+    model::CompanyProfile profile = model::DefaultCompanyProfile();
+    profile.company_name = "Corner Hardware";
+    profile.address = "12 Mill Road";
+    profile.city = "Oak Ridge";
+    profile.state = "TN";
+    profile.zip_code = "37830";
+    profile.telephone = "217-555-0100";
+    ASSERT_EQ(model::SetCompanyProfile(db.Connection(), profile), model::SaveProfileResult::kSaved);
+
+    GridOwner owner;
+    DataGrid& grid = *owner.grid;
+    grid.AddColumn("itemno", QStringLiteral("Item#"), 80, kAlignRight, false, kGridNumber);
+    grid.AddColumn("itemname", QStringLiteral("Item\nName"), 200, kAlignLeft, false, kGridText);
+    grid.AddColumn("added", QStringLiteral("Added"), 100, kAlignLeft, false, kGridDate);
+    grid.AddColumn("groupcode", QStringLiteral("Group"), 150, kAlignLeft, false, kGridLookup);
+    grid.SetLookup("groupcode", "gridgroups", "groupcode", "groupname", 0);
+    const int id = db.OpenAll("griditems");
+    ASSERT_TRUE(grid.Bind(db.Connection(), id));
+    const auto header = model::GetCompanyProfile(db.Connection());
+    ASSERT_TRUE(header.has_value());
+    grid.SetPrintHeader(*header);
+
+    const QString pdf = Pdf("items.pdf");
+    messages.PrintToPdf(pdf);
+    ASSERT_TRUE(grid.Print(false, false));
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_EQ(messages.Last()->kind, ui::ScriptedMessageService::Kind::Print);
+    EXPECT_FALSE(messages.Last()->printOptions.pageRanges);
+    EXPECT_FALSE(messages.Last()->printOptions.printToFile);
+
+    const QString text = PdfText(pdf);
+    ASSERT_FALSE(text.isEmpty());
+    if (qEnvironmentVariableIsSet("GRID_PRINT_DUMP")) fprintf(stderr, "%s\n", qPrintable(text));
+    const int pages = text.count(QLatin1Char('\f'));
+    EXPECT_GE(pages, 2);
+    EXPECT_EQ(text.count(QStringLiteral("Corner Hardware")), pages);
+    EXPECT_EQ(text.count(QStringLiteral("Oak Ridge,TN: 37830")), pages);
+    EXPECT_EQ(text.count(QStringLiteral("217-555-0100")), pages);
+    EXPECT_TRUE(text.contains(QStringLiteral("12 Mill Road")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Item Name")));
+    for (int row : {1, 75, kRows}) {
+        EXPECT_TRUE(text.contains(QString::fromStdString(GridDatabase::ItemName(row, kRows))))
+            << row;
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("02/02/2003")));  // dates as shown
+    EXPECT_TRUE(text.contains(QStringLiteral("GROUP ONE")));   // lookups as shown
+}
+
+TEST_F(GridPrinting, UnboundGridWithoutCompanyNamePrintsThePlaceholders) {
+    GridOwner owner;
+    DataGrid& grid = *owner.grid;
+    grid.AddColumn("code", QStringLiteral("Code"), 100, kAlignLeft, false, kGridText);
+    grid.AddColumn("amount", QStringLiteral("Amount"), 100, kAlignRight, false, kGridNumber);
+
+    // No rows: nothing printed, no dialog.
+    EXPECT_FALSE(grid.Print(false, false));
+    for (const char* code : {"ALPHA", "BRAVO"}) {
+        grid.AddRow();
+        grid.SetValue("code", code);
+        grid.SetValue("amount", "12.50");
+    }
+    messages.CancelPrint();
+    EXPECT_FALSE(grid.Print(false, true));
+    const QString pdf = Pdf("unbound.pdf");
+    messages.PrintToPdf(pdf);
+    ASSERT_TRUE(grid.Print(false, true));
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Company Name")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Address")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ALPHA")));
+    EXPECT_TRUE(text.contains(QStringLiteral("BRAVO")));
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 1);
+    EXPECT_TRUE(messages.ScriptProblems().isEmpty());
+}
+
+}  // namespace
+}  // namespace varnly::controls::testing
