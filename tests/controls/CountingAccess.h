@@ -23,8 +23,12 @@ public:
         return found == calls_.end() ? 0 : found->second;
     }
     void ResetCounts() { calls_.clear(); }
-    // The next RecordsetAddRow calls fail; RecordsetGetLastError then answers `text`.
-    void FailAddRow(std::string text) { add_row_failure_ = std::move(text); }
+    // Every later call of `operation` (such as "RecordsetAddRow") fails
+    // without reaching the recordset; RecordsetGetLastError then answers `text`.
+    void Fail(std::string operation, std::string text) {
+        failing_ = std::move(operation);
+        failure_text_ = std::move(text);
+    }
 
     int IsConnected() override { return Count("IsConnected", inner_.IsConnected()); }
     int RecordsetIsConnected(int id) override {
@@ -56,13 +60,11 @@ public:
         return Count("RecordsetSetFieldValue", inner_.RecordsetSetFieldValue(id, column, value));
     }
     int RecordsetAddRow(int id) override {
-        if (!add_row_failure_.empty()) {
-            failed_add_ = true;
-            return Count("RecordsetAddRow", 0);
-        }
+        if (Failing("RecordsetAddRow")) return 0;
         return Count("RecordsetAddRow", inner_.RecordsetAddRow(id));
     }
     int RecordsetDeleteCurrentRow(int id, int& direction) override {
+        if (Failing("RecordsetDeleteCurrentRow")) return 0;
         return Count("RecordsetDeleteCurrentRow", inner_.RecordsetDeleteCurrentRow(id, direction));
     }
     int RecordsetUpdate(int id) override {
@@ -78,8 +80,8 @@ public:
         return Count("RecordsetGetRowCount", inner_.RecordsetGetRowCount(id, count));
     }
     int RecordsetGetLastError(int id, std::string& text) override {
-        if (failed_add_) {
-            text = add_row_failure_;
+        if (failed_) {
+            text = failure_text_;
             return Count("RecordsetGetLastError", 1);
         }
         return Count("RecordsetGetLastError", inner_.RecordsetGetLastError(id, text));
@@ -100,6 +102,12 @@ public:
     }
 
 private:
+    bool Failing(const std::string& operation) {
+        if (operation != failing_) return false;
+        failed_ = true;
+        Count(operation, 0);
+        return true;
+    }
     int Count(const std::string& operation, int result) {
         ++calls_[operation];
         return result;
@@ -107,8 +115,9 @@ private:
 
     RecordsetAccess& inner_;
     std::map<std::string, int> calls_;
-    std::string add_row_failure_;
-    bool failed_add_ = false;
+    std::string failing_;
+    std::string failure_text_;
+    bool failed_ = false;
 };
 
 }  // namespace varnly::controls::testing

@@ -296,7 +296,7 @@ TEST_F(BoundGrid, AddedAndDeletedRowsReachTheFile) {
 TEST_F(BoundGrid, FailedAddShowsTheRecordsetsErrorAndKeepsThePage) {
     DataGrid& grid = *owner.grid;
     PressKey(&grid, Qt::Key_Down);
-    counting.FailAddRow("RecordsetAddRow: Disk-Write error");
+    counting.Fail("RecordsetAddRow", "RecordsetAddRow: Disk-Write error");
     EXPECT_FALSE(grid.AddRow());
     ASSERT_EQ(messages.MessageBoxes().size(), 1u);
     EXPECT_EQ(messages.Last()->text, QStringLiteral("RecordsetAddRow: Disk-Write error"));

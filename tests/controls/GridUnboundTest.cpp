@@ -114,6 +114,28 @@ TEST_F(UnboundGrid, PagingMovesTheVisibleWindow) {
     EXPECT_EQ(owner.rowChanges, changes);
 }
 
+TEST_F(UnboundGrid, ThumbDragMovesTheVisibleWindow) {
+    Fill(60);
+    PressKey(&grid(), Qt::Key_Home, Qt::ControlModifier);
+    const int changes = owner.rowChanges;
+    const GridLayout layout = grid().Layout();
+    const QPoint start = grid().ThumbRect().center();
+    const QPoint middle(start.x(), layout.Track().center().y());
+    QTest::mousePress(&grid(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(&grid(), middle);
+    const int expected = layout.RowNumberAtThumb(grid().ThumbRect().top(), 60) - 1;
+    QTest::mouseRelease(&grid(), Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_EQ(grid().CurrentRow(), expected);
+    EXPECT_EQ(grid().Model().Page().FirstVisible(), expected);
+    EXPECT_GT(expected, 10);
+    EXPECT_EQ(owner.rowChanges, changes + 1);
+    // Back to the top of the track: the first page.
+    QTest::mousePress(&grid(), Qt::LeftButton, Qt::NoModifier, grid().ThumbRect().center());
+    QTest::mouseMove(&grid(), QPoint(start.x(), 0));
+    QTest::mouseRelease(&grid(), Qt::LeftButton, Qt::NoModifier, QPoint(start.x(), 0));
+    EXPECT_EQ(grid().CurrentRow(), 0);
+}
+
 TEST_F(UnboundGrid, TabWalksTheCellsAndLeavesTheGridAtEitherEnd) {
     Fill(2);
     PressKey(&grid(), Qt::Key_Home, Qt::ControlModifier);
