@@ -1,7 +1,9 @@
 #include "shell/SetupPages.h"
 
+#include "shell/AccessLevelsPage.h"
 #include "shell/CompanyProfilePage.h"
 #include "shell/GeneralSetupPage.h"
+#include "shell/StatesPage.h"
 #include "shell/UnavailableSetupPage.h"
 
 namespace varnly::shell {
@@ -20,8 +22,12 @@ SetupPage* CreateSetupPage(int index, dbaccess::DatabaseConnection& connection, 
         return nullptr;
     }
     switch (static_cast<SetupPageId>(index)) {
+        case SetupPageId::kAccessLevels:
+            return new AccessLevelsPage(connection, parent);
         case SetupPageId::kGeneralSetup:
             return new GeneralSetupPage(connection, parent);
+        case SetupPageId::kStates:
+            return new StatesPage(connection, parent);
         case SetupPageId::kCompanyProfile:
             return new CompanyProfilePage(connection, parent);
         default:

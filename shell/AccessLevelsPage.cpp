@@ -1,0 +1,164 @@
+#include "shell/AccessLevelsPage.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+
+#include "controls/DataGrid.h"
+#include "controls/GridColumn.h"
+#include "model/IdentityKeys.h"
+#include "shell/AccessCodePropertiesDialog.h"
+#include "shell/StoredText.h"
+#include "ui/MessageService.h"
+
+namespace varnly::shell {
+
+namespace {
+
+bool IsYes(const std::string& value) { return value == "Y" || value == "y"; }
+
+// Shows the Access Code Properties dialog for `code` and `permissions`; on
+// "Ok" returns true with both replaced by what the user confirmed.
+bool EditInDialog(QWidget* parent, std::string& code, PermissionSet& permissions) {
+    std::vector<bool> checked;
+    for (size_t i = 0; i < PermissionSet::kCount; ++i) checked.push_back(permissions[i]);
+    AccessCodePropertiesDialog dialog(FromStored(code), AccessLevelsPage::PermissionRowNames(),
+                                      checked, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    code = ToStored(dialog.Code());
+    for (size_t i = 0; i < PermissionSet::kCount; ++i) {
+        permissions.Set(PermissionSet::At(i),
+                        dialog.IsChecked(std::string(PermissionSet::ColumnNames()[i])));
+    }
+    return true;
+}
+
+}  // namespace
+
+const QString AccessLevelsPage::kDeleteQuestion =
+    QStringLiteral("Are you sure you want to delete the selected access code?");
+const QString AccessLevelsPage::kDeleteCaption = QStringLiteral("Confirm deletion");
+
+std::vector<std::string> AccessLevelsPage::PermissionRowNames() {
+    std::vector<std::string> names;
+    for (std::string_view column : PermissionSet::ColumnNames()) {
+        names.emplace_back(column);
+    }
+    std::string& first = names.front();
+    std::transform(first.begin(), first.end(), first.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return names;
+}
+
+AccessLevelsPage::AccessLevelsPage(dbaccess::DatabaseConnection& connection, QWidget* parent)
+    : SetupPage(parent),
+      connection_(connection),
+      codes_(std::make_unique<model::ScopedRecordset>(connection)),
+      grid_(new controls::DataGrid(this)),
+      add_(new QPushButton(QStringLiteral("Add Access Code"), this)),
+      edit_(new QPushButton(QStringLiteral("Edit Access Code Security Settings"), this)),
+      delete_(new QPushButton(QStringLiteral("Delete Access Code"), this)) {
+    grid_->SetTitle(QStringLiteral("Security Access Codes"));
+    grid_->AddColumn("accesscode", QStringLiteral("AccessCode"), 200, controls::kAlignLeft,
+                     false, controls::kGridText);
+    if (codes_->Open("accesslevel")) {
+        grid_->Bind(connection, codes_->Id());
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(add_);
+    buttons->addWidget(edit_);
+    buttons->addWidget(delete_);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(buttons);
+
+    connect(add_, &QPushButton::clicked, this, &AccessLevelsPage::AddAccessCode);
+    connect(edit_, &QPushButton::clicked, this, &AccessLevelsPage::EditAccessCode);
+    connect(delete_, &QPushButton::clicked, this, &AccessLevelsPage::DeleteAccessCode);
+    connect(grid_, &controls::DataGrid::activated, this, &AccessLevelsPage::EditAccessCode);
+    connect(grid_, &controls::DataGrid::newRowRequested, this, &AccessLevelsPage::AddAccessCode);
+}
+
+AccessLevelsPage::~AccessLevelsPage() {
+    // The grid borrows the recordset: it goes first.
+    delete grid_;
+}
+
+void AccessLevelsPage::AddAccessCode() {
+    std::string code;
+    PermissionSet permissions;
+    if (!EditInDialog(this, code, permissions)) {
+        return;
+    }
+    if (!grid_->AddRow()) {
+        return;  // the grid has told the user
+    }
+    const std::optional<std::string> number =
+        model::NextIdentityNumber(connection_, "IDENTITYACCESSCODENO");
+    if (!number) {
+        // The row has no number and could never be stored: drop it again.
+        grid_->DeleteCurrentRow();
+        ui::Messages().ShowMessage(QStringLiteral("Error adding a new record to the database"),
+                                   QStringLiteral("Error"), ui::MessageButtons::Ok,
+                                   ui::MessageIcon::Error, this);
+        return;
+    }
+    grid_->SetValue("identityaccesscodeno", *number);
+    StoreCurrentRow(code, permissions);
+}
+
+void AccessLevelsPage::EditAccessCode() {
+    if (grid_->CurrentRow() < 0) {
+        return;
+    }
+    std::string code;
+    grid_->GetValue("accesscode", code);
+    PermissionSet permissions;
+    for (size_t i = 0; i < PermissionSet::kCount; ++i) {
+        std::string value;
+        grid_->GetValue(std::string(PermissionSet::ColumnNames()[i]), value);
+        permissions.Set(PermissionSet::At(i), IsYes(value));
+    }
+    if (EditInDialog(this, code, permissions)) {
+        StoreCurrentRow(code, permissions);
+    }
+}
+
+void AccessLevelsPage::StoreCurrentRow(const std::string& code,
+                                       const PermissionSet& permissions) {
+    grid_->SetValue("accesscode", code);
+    for (size_t i = 0; i < PermissionSet::kCount; ++i) {
+        grid_->SetValue(std::string(PermissionSet::ColumnNames()[i]), permissions[i] ? "Y" : "N");
+    }
+    if (!grid_->Save()) {
+        std::string reason;
+        connection_.GetLastErrorText(reason);
+        ui::Messages().ShowMessage(QStringLiteral("Error saving changes: ") + FromStored(reason),
+                                   QStringLiteral("Database Update Error"),
+                                   ui::MessageButtons::Ok, ui::MessageIcon::Error, this);
+    }
+}
+
+void AccessLevelsPage::DeleteAccessCode() {
+    if (grid_->CurrentRow() < 0) {
+        return;
+    }
+    if (ui::Messages().AskYesNo(kDeleteQuestion, kDeleteCaption, this)) {
+        grid_->DeleteCurrentRow();
+    }
+}
+
+void AccessLevelsPage::Save() {
+    if (grid_->IsModified()) {
+        grid_->Save();
+    }
+}
+
+}  // namespace varnly::shell

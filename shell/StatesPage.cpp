@@ -1,0 +1,102 @@
+#include "shell/StatesPage.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "controls/DataGrid.h"
+#include "controls/GridColumn.h"
+#include "shell/StateDialog.h"
+#include "shell/StoredText.h"
+#include "ui/MessageService.h"
+
+namespace varnly::shell {
+
+const QString StatesPage::kDeleteQuestion = QStringLiteral("Delete selected state?");
+const QString StatesPage::kDeleteCaption = QStringLiteral("Confirm Deletion");
+
+StatesPage::StatesPage(dbaccess::DatabaseConnection& connection, QWidget* parent)
+    : SetupPage(parent),
+      states_(std::make_unique<model::ScopedRecordset>(connection)),
+      grid_(new controls::DataGrid(this)),
+      add_(new QPushButton(QStringLiteral("Add State"), this)),
+      modify_(new QPushButton(QStringLiteral("Modify State"), this)),
+      delete_(new QPushButton(QStringLiteral("Delete State"), this)) {
+    grid_->SetTitle(QStringLiteral("States/Provinces Setup"));
+    grid_->AddColumn("abbreviation", QStringLiteral("State Code"), 140, controls::kAlignLeft,
+                     false, controls::kGridText);
+    grid_->AddColumn("statename", QStringLiteral("State Name"), 200, controls::kAlignLeft, false,
+                     controls::kGridText);
+    if (states_->Open("states")) {
+        grid_->Bind(connection, states_->Id());
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(add_);
+    buttons->addWidget(modify_);
+    buttons->addWidget(delete_);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(buttons);
+
+    connect(add_, &QPushButton::clicked, this, &StatesPage::AddState);
+    connect(modify_, &QPushButton::clicked, this, &StatesPage::ModifyState);
+    connect(delete_, &QPushButton::clicked, this, &StatesPage::DeleteState);
+    connect(grid_, &controls::DataGrid::activated, this, &StatesPage::ModifyState);
+}
+
+StatesPage::~StatesPage() {
+    // The grid borrows the recordset: it goes first.
+    delete grid_;
+}
+
+void StatesPage::AddState() {
+    StateDialog dialog({}, {}, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    if (!grid_->AddRow()) {
+        return;
+    }
+    grid_->SetValue("abbreviation", ToStored(dialog.Abbreviation()));
+    grid_->SetValue("statename", ToStored(dialog.StateName()));
+    grid_->Save();
+}
+
+void StatesPage::ModifyState() {
+    if (grid_->CurrentRow() < 0) {
+        return;
+    }
+    std::string abbreviation;
+    std::string name;
+    grid_->GetValue("abbreviation", abbreviation);
+    grid_->GetValue("statename", name);
+    StateDialog dialog(FromStored(abbreviation), FromStored(name), this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    grid_->SetValue("abbreviation", ToStored(dialog.Abbreviation()));
+    grid_->SetValue("statename", ToStored(dialog.StateName()));
+    grid_->Save();
+}
+
+void StatesPage::DeleteState() {
+    if (grid_->CurrentRow() < 0) {
+        return;
+    }
+    if (!ui::Messages().AskYesNo(kDeleteQuestion, kDeleteCaption, this)) {
+        return;
+    }
+    if (grid_->DeleteCurrentRow()) {
+        grid_->Save();
+    }
+}
+
+void StatesPage::Save() {
+    if (grid_->IsModified()) {
+        grid_->Save();
+    }
+}
+
+}  // namespace varnly::shell
