@@ -21,6 +21,10 @@ inline constexpr int WM_GRID_NEWROW = WM_USER + 6;
 // 10000 + month * 100 + day, and DateStrip::dateChosen(), after which the
 // owner reads the strip's GetDateText.
 inline constexpr int WM_DATE_CHOSEN = WM_USER + 7;
+// The main window posts this to itself once it is created, so that the login
+// runs only after the window is on screen and the event loop runs. It travels
+// as a posted QEvent of type QEvent::User + 101.
+inline constexpr int WM_START_LOGIN = WM_USER + 101;
 
 static_assert(WM_GRID_ROWCHANGED == 0x0404 && WM_DATE_CHOSEN == 0x0407);
 

@@ -1,0 +1,316 @@
+#include "shell/CMainFrame.h"
+
+#include "resources/Artwork.h"
+#include "resources/UserGuide.h"
+#include "shell/AboutDialog.h"
+#include "shell/DesktopLauncher.h"
+#include "shell/ConnectionParametersDialog.h"
+#include "shell/LoginDialog.h"
+#include "shell/LogoView.h"
+#include "shell/Session.h"
+#include "shell/WelcomePage.h"
+#include "ui/MessageService.h"
+#include "ui/PrivateMessages.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace varnly::shell {
+namespace {
+
+using resources::IconPicture;
+
+// The toolbar's buttons are 48 x 42 pixels.
+constexpr QSize kToolButtonSize{48, 42};
+
+std::optional<IconPicture> ToolbarPicture(CommandId id) {
+    switch (id) {
+        case CommandId::SystemSetup: return IconPicture::SystemSetup;
+        case CommandId::PurchaseOrders: return IconPicture::PurchaseOrders;
+        case CommandId::CustomerReturns: return IconPicture::CustomerReturns;
+        case CommandId::PaymentHistory: return IconPicture::PaymentHistory;
+        case CommandId::RefundHistory: return IconPicture::RefundHistory;
+        case CommandId::Layaway: return IconPicture::Layaway;
+        case CommandId::Login: return IconPicture::Login;
+        case CommandId::Logout: return IconPicture::Logout;
+        case CommandId::Exit: return IconPicture::Exit;
+        case CommandId::Backup: return IconPicture::Backup;
+        case CommandId::Restore: return IconPicture::Restore;
+        case CommandId::Help: return IconPicture::Help;
+        default: return std::nullopt;
+    }
+}
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+const QEvent::Type CMainFrame::kStartLoginEvent =
+    static_cast<QEvent::Type>(QEvent::User + (ui::WM_START_LOGIN - ui::WM_USER));
+
+CMainFrame::CMainFrame(Session& session, QWidget* parent)
+    : QMainWindow(parent), session_(session), launcher_(&SystemDesktopLauncher()) {
+    setWindowTitle(ui::kApplicationTitle);
+    setWindowIcon(resources::Icon(IconPicture::Application));
+    // The screen's size, but at least 800 x 600; the caller shows it maximised.
+    QSize size(800, 600);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        size = size.expandedTo(screen->size());
+    }
+    setGeometry(QRect(QPoint(0, 0), size));
+
+    BuildActions();
+    BuildMenus();
+    BuildToolbar();
+    ShowLogo();
+    // The login waits until the window is on screen and the event loop runs.
+    QCoreApplication::postEvent(this, new QEvent(kStartLoginEvent));
+}
+
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::IsLoggedIn() const { return session_.LoggedIn(); }
+
+QAction* CMainFrame::Action(CommandId id) const {
+    const auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::SetPageFactory(PageFactory factory) { page_factory_ = std::move(factory); }
+
+void CMainFrame::SetDesktopLauncher(DesktopLauncher* launcher) {
+    launcher_ = launcher != nullptr ? launcher : &SystemDesktopLauncher();
+}
+
+void CMainFrame::BuildActions() {
+    for (const CommandSpec& spec : AllCommands()) {
+        auto* action = new QAction(ToQString(spec.text), this);
+        action->setToolTip(QString::fromStdString(PlainText(spec.text)));
+        if (const auto picture = ToolbarPicture(spec.id)) {
+            action->setIcon(resources::Icon(*picture));
+            // The pictures are for the toolbar; the menus stay plain text.
+            action->setIconVisibleInMenu(false);
+        }
+        const CommandId id = spec.id;
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        actions_[id] = action;
+    }
+    Action(CommandId::Help)->setShortcut(QKeySequence(Qt::Key_F1));
+    Action(CommandId::Help)->setShortcutContext(Qt::ApplicationShortcut);
+}
+
+void CMainFrame::BuildMenus() {
+    for (const MenuSpec& spec : MainMenu()) {
+        QMenu* menu = menuBar()->addMenu(ToQString(spec.title));
+        for (const auto& entry : spec.entries) {
+            if (entry) {
+                menu->addAction(Action(*entry));
+            } else {
+                menu->addSeparator();
+            }
+        }
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+    }
+}
+
+void CMainFrame::BuildToolbar() {
+    toolbar_ = addToolBar(QStringLiteral("Standard"));
+    toolbar_->setObjectName(QStringLiteral("MainToolbar"));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setIconSize(QSize(32, 32));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const auto& entry : MainToolbar()) {
+        if (!entry) {
+            toolbar_->addSeparator();
+            continue;
+        }
+        QAction* action = Action(*entry);
+        toolbar_->addAction(action);
+        if (auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(action))) {
+            button->setFixedSize(kToolButtonSize);
+            button->setAutoRaise(true);
+        }
+    }
+}
+
+void CMainFrame::UpdateCommandStates() {
+    const bool logged_in = IsLoggedIn();
+    const PermissionSet& permissions = session_.Permissions();
+    for (const auto& [id, action] : actions_) {
+        action->setEnabled(IsCommandEnabled(id, permissions, logged_in));
+    }
+}
+
+bool CMainFrame::event(QEvent* event) {
+    if (event->type() == kStartLoginEvent) {
+        Login();
+        // A start-up that ends without a user logged in ends the program.
+        if (!IsLoggedIn()) {
+            exited_ = true;
+            close();
+        }
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!exited_) Exit();
+    if (exited_) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CMainFrame::RunCommand(CommandId id) {
+    switch (id) {
+        case CommandId::Login: Login(); break;
+        case CommandId::Logout: Logout(); break;
+        case CommandId::Exit: Exit(); if (exited_) close(); break;
+        case CommandId::About: ShowAbout(); break;
+        case CommandId::Help: ShowHelp(); break;
+        case CommandId::Calculator: StartCalculator(); break;
+        case CommandId::EnableDebugMode: SetDebugMode(true); break;
+        case CommandId::DisableDebugMode: SetDebugMode(false); break;
+        case CommandId::ConnectionParameters: EditConnectionParameters(); break;
+        default: ShowNotAvailable(id); break;
+    }
+    UpdateCommandStates();
+}
+
+void CMainFrame::ShowLogo() {
+    // Replacing the central widget hides the page and deletes it.
+    page_ = nullptr;
+    auto* logo = new LogoView(this);
+    setCentralWidget(logo);
+    logo->show();
+    UpdateCommandStates();
+}
+
+void CMainFrame::ShowLoggedIn() {
+    PointOfSalePage* page = page_factory_ ? page_factory_(this)
+                                          : new WelcomePage(user_name_, this);
+    page_ = page;
+    setCentralWidget(page);
+    page->show();
+    UpdateCommandStates();
+}
+
+bool CMainFrame::ClosePage() {
+    if (!page_) return true;
+    if (!page_->ConfirmSaveOnLeave()) return false;
+    ShowLogo();
+    return true;
+}
+
+void CMainFrame::Login() {
+    if (!session_.Connect(configuration_)) return;
+    std::optional<LoginGrant> grant;
+    LoginDialog dialog(
+        [&](const QString& user, const QString& password) {
+            grant = session_.CheckLogin(configuration_, user.toStdString(),
+                                        password.toStdString());
+            if (grant) user_name_ = user.trimmed();
+            return grant.has_value();
+        },
+        this);
+    if (dialog.exec() != QDialog::Accepted || !grant) {
+        // A logged-out window never holds an open connection.
+        session_.LogOut();
+        return;
+    }
+    session_.LogIn(*grant, configuration_);
+    ShowLoggedIn();
+}
+
+bool CMainFrame::Logout() {
+    if (!ClosePage()) return false;
+    session_.LogOut();
+    UpdateCommandStates();
+    repaint();
+    return true;
+}
+
+void CMainFrame::Exit() {
+    if (!ClosePage()) return;
+    session_.LogOut();
+    exited_ = true;
+}
+
+void CMainFrame::SetDebugMode(bool on) { session_.Connection().SetDebugMode(on ? 1 : 0); }
+
+void CMainFrame::EditConnectionParameters() {
+    ConnectionParametersDialog dialog(
+        configuration_.ReadConnectionParameters(),
+        [this](const ConnectionParameters& values) {
+            return configuration_.SaveConnectionParameters(values);
+        },
+        this);
+    dialog.exec();
+}
+
+void CMainFrame::ShowAbout() {
+    AboutDialog about(this);
+    about.exec();
+}
+
+void CMainFrame::ShowHelp() {
+    const std::string page = resources::InstallUserGuide();
+    if (page.empty()) {
+        ui::Messages().ShowMessage(
+            QStringLiteral("The user guide could not be written to %1.")
+                .arg(QString::fromStdString(resources::UserGuideFolder())),
+            QStringLiteral("Help"), ui::MessageButtons::Ok, ui::MessageIcon::Warning, this);
+        return;
+    }
+    const QString path = QString::fromStdString(page);
+    if (!launcher_->OpenUrl(QUrl::fromLocalFile(path))) {
+        ui::Messages().ShowMessage(
+            QStringLiteral("No viewer is available to show the user guide %1.").arg(path),
+            QStringLiteral("Help"), ui::MessageButtons::Ok, ui::MessageIcon::Warning, this);
+    }
+}
+
+void CMainFrame::StartCalculator() {
+    // The desktops' usual calculators, in order of preference.
+    static const QStringList kCalculators = {
+        QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+        QStringLiteral("mate-calc"),        QStringLiteral("galculator"),
+        QStringLiteral("qalculate-gtk"),    QStringLiteral("qalculate-qt"),
+        QStringLiteral("xcalc")};
+    const QString program = launcher_->FindProgram(kCalculators);
+    if (program.isEmpty()) {
+        ui::Messages().ShowMessage(
+            QStringLiteral("No calculator program is installed on this computer."), QString(),
+            ui::MessageButtons::Ok, ui::MessageIcon::Information, this);
+        return;
+    }
+    if (!launcher_->StartProgram(program)) {
+        ui::Messages().ShowMessage(
+            QStringLiteral("The calculator %1 could not be started.").arg(program), QString(),
+            ui::MessageButtons::Ok, ui::MessageIcon::Warning, this);
+    }
+}
+
+void CMainFrame::ShowNotAvailable(CommandId id) {
+    const CommandSpec& spec = Command(id);
+    const QString name = spec.caption.empty() ? QString::fromStdString(PlainText(spec.text))
+                                              : ToQString(spec.caption);
+    ui::Messages().ShowMessage(
+        QStringLiteral("\"%1\" is not available in this version.").arg(name), QString(),
+        ui::MessageButtons::Ok, ui::MessageIcon::Information, this);
+}
+
+}  // namespace varnly::shell

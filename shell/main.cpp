@@ -1,0 +1,21 @@
+// The desktop application: one main window over the session of the whole run.
+// The window logs the user in once it is on screen; the program ends when the
+// window closes (Exit, or a start-up without a login).
+
+#include "resources/Artwork.h"
+#include "shell/CMainFrame.h"
+#include "shell/Session.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("varnly"));
+    QApplication::setApplicationVersion(QStringLiteral("2.6"));
+    QApplication::setWindowIcon(
+        varnly::resources::Icon(varnly::resources::IconPicture::Application));
+
+    varnly::shell::CMainFrame frame(varnly::shell::AppSession());
+    frame.showMaximized();
+    return QApplication::exec();
+}

@@ -1,0 +1,433 @@
+#include "shell/CMainFrame.h"
+
+#include "model/PasswordHash.h"
+#include "model/ScopedRecordset.h"
+#include "platform/IniFile.h"
+#include "platform/FileSystem.h"
+#include "platform/PathMapping.h"
+#include "shell/ConnectionParametersDialog.h"
+#include "shell/DesktopLauncher.h"
+#include "shell/LoginDialog.h"
+#include "shell/PointOfSalePage.h"
+#include "shell/Session.h"
+#include "tests/shell/ShellTestSupport.h"
+
+#include "WidgetDriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace varnly::shell {
+namespace {
+
+using testing::ShellTest;
+using varnly::testing::Click;
+using varnly::testing::PressKey;
+using varnly::testing::SaveScreenshot;
+using varnly::testing::TypeText;
+using varnly::testing::WhenModalShown;
+
+constexpr const char* kPassword = "Tr0ub4dor&3";
+
+// A launcher that starts nothing and remembers what it was asked.
+class RecordingLauncher : public DesktopLauncher {
+public:
+    bool OpenUrl(const QUrl& url) override {
+        opened.push_back(url);
+        return true;
+    }
+    QString FindProgram(const QStringList& programs) override {
+        asked = programs;
+        return installed;
+    }
+    bool StartProgram(const QString& program) override {
+        started.push_back(program);
+        return true;
+    }
+
+    std::vector<QUrl> opened;
+    QStringList asked;
+    QString installed;
+    QStringList started;
+};
+
+// A page whose sale cannot be saved until told otherwise.
+class StubbornPage : public PointOfSalePage {
+public:
+    using PointOfSalePage::PointOfSalePage;
+    bool ConfirmSaveOnLeave() override {
+        ++asked;
+        return saves;
+    }
+    int asked = 0;
+    bool saves = false;
+};
+
+class MainFrameTest : public ShellTest {
+protected:
+    // Answers the login dialog with `password` once it shows.
+    static void LogInWhenAsked(const QString& password) {
+        WhenModalShown([password](QWidget* modal) {
+            auto* dialog = qobject_cast<LoginDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            TypeText(dialog->PasswordField(), password);
+            Click(dialog->OkButton());
+        });
+    }
+
+    // Shows the window and lets the posted start-up login run.
+    void StartUp(CMainFrame& frame) {
+        frame.SetDesktopLauncher(&launcher_);
+        frame.show();
+        QCoreApplication::sendPostedEvents(&frame, CMainFrame::kStartLoginEvent);
+    }
+
+    // A shop database with the administrator's bootstrap password set, as the
+    // first start leaves it.
+    void PrepareInstalledShop() {
+        CreateShopDatabase();
+        ASSERT_TRUE(configuration_.SetBootstrapAdministratorPasswordHash(
+            *model::HashPassword(kPassword)));
+    }
+
+    bool Enabled(CMainFrame& frame, CommandId id) {
+        frame.UpdateCommandStates();
+        return frame.Action(id)->isEnabled();
+    }
+
+    std::vector<std::string> Shown() const { return ShellTest::Shown(); }
+
+    RecordingLauncher launcher_;
+    Session session_;
+};
+
+// Every file below the data root, read whole.
+std::vector<std::pair<std::string, std::string>> FilesUnder(const std::string& root) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.emplace_back(entry.path().string(),
+                           std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    return files;
+}
+
+TEST_F(MainFrameTest, FirstStartCreatesTheDatabaseAndLogsInTheAdministrator) {
+    // No configuration file and no database: the password is asked twice.
+    messages_.Type(kPassword).Type(kPassword);
+    LogInWhenAsked(kPassword);
+    CMainFrame frame(session_);
+    EXPECT_FALSE(frame.IsLoggedIn());
+    StartUp(frame);
+
+    ASSERT_TRUE(frame.IsLoggedIn()) << ::testing::PrintToString(Shown());
+    EXPECT_EQ(session_.LoggedInEmployeeNo(), "0");
+    EXPECT_EQ(session_.Permissions(), PermissionSet::All());
+    EXPECT_TRUE(session_.Connection().IsConnected());
+    EXPECT_TRUE(platform::FileExists(platform::MapPath("c:\\varnly\\varnly.qdb")));
+    EXPECT_FALSE(configuration_.BootstrapAdministratorPasswordHash().empty());
+    EXPECT_TRUE(messages_.ScriptProblems().isEmpty())
+        << messages_.ScriptProblems().join("\n").toStdString();
+    EXPECT_EQ(frame.windowTitle(), "Halvorn Software - Point-Of-Sale Inventory Control Software");
+    ASSERT_NE(frame.Page(), nullptr);
+    SaveScreenshot(&frame, "main_window_logged_in");
+
+    // The password is nowhere in the clear, in any case.
+    session_.LogOut();
+    for (const auto& [path, content] : FilesUnder(root_.Path())) {
+        EXPECT_EQ(QString::fromLatin1(content).indexOf(kPassword, 0, Qt::CaseInsensitive), -1)
+            << path;
+    }
+}
+
+TEST_F(MainFrameTest, CancelledLoginAtStartUpEndsTheProgramDisconnected) {
+    PrepareInstalledShop();
+    WhenModalShown([](QWidget* modal) {
+        Click(qobject_cast<LoginDialog*>(modal)->CancelButton());
+    });
+    CMainFrame frame(session_);
+    StartUp(frame);
+    EXPECT_TRUE(frame.HasExited());
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_FALSE(session_.Connection().IsConnected());
+    EXPECT_TRUE(messages_.Requests().empty());
+}
+
+TEST_F(MainFrameTest, FailedConnectionAtStartUpEndsTheProgramAfterItsMessage) {
+    // A configured database that does not exist.
+    ASSERT_TRUE(platform::IniFile::Write(configuration_.Path(), "VARNLY", "DatabaseFile",
+                                         "c:\\shop\\missing.qdb"));
+    messages_.Press(ui::MessageAnswer::Ok);
+    CMainFrame frame(session_);
+    StartUp(frame);
+    EXPECT_TRUE(frame.HasExited());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Fatal Error|Error Connecting to the database"});
+}
+
+TEST_F(MainFrameTest, LogoutShowsTheLogoAndLoginConnectsAgain) {
+    PrepareInstalledShop();
+    LogInWhenAsked(kPassword);
+    CMainFrame frame(session_);
+    StartUp(frame);
+    ASSERT_TRUE(frame.IsLoggedIn());
+    EXPECT_FALSE(Enabled(frame, CommandId::Login));
+    EXPECT_FALSE(Enabled(frame, CommandId::Backup));
+    EXPECT_TRUE(Enabled(frame, CommandId::CreateBlankDatabase));
+    EXPECT_TRUE(Enabled(frame, CommandId::DailyReports));
+
+    frame.Action(CommandId::Logout)->trigger();
+    EXPECT_FALSE(frame.IsLoggedIn());
+    EXPECT_EQ(frame.Page(), nullptr);
+    EXPECT_FALSE(session_.Connection().IsConnected());
+    EXPECT_TRUE(Enabled(frame, CommandId::Login));
+    EXPECT_TRUE(Enabled(frame, CommandId::Restore));
+    EXPECT_FALSE(Enabled(frame, CommandId::DailyReports));
+    EXPECT_FALSE(Enabled(frame, CommandId::Logout));
+    SaveScreenshot(&frame, "main_window_logged_out");
+
+    // Cancelling the login after a logout stays logged out and disconnected.
+    WhenModalShown([](QWidget* modal) {
+        Click(qobject_cast<LoginDialog*>(modal)->CancelButton());
+    });
+    frame.Action(CommandId::Login)->trigger();
+    EXPECT_FALSE(frame.IsLoggedIn());
+    EXPECT_FALSE(frame.HasExited());
+    EXPECT_FALSE(session_.Connection().IsConnected());
+
+    LogInWhenAsked(kPassword);
+    frame.Action(CommandId::Login)->trigger();
+    EXPECT_TRUE(frame.IsLoggedIn());
+}
+
+TEST_F(MainFrameTest, LogoutAndExitWaitForThePageToSaveItsSale) {
+    PrepareInstalledShop();
+    LogInWhenAsked(kPassword);
+    CMainFrame frame(session_);
+    StubbornPage* page = nullptr;
+    frame.SetPageFactory([&](QWidget* parent) { return page = new StubbornPage(parent); });
+    StartUp(frame);
+    ASSERT_NE(page, nullptr);
+
+    frame.Action(CommandId::Logout)->trigger();
+    frame.Action(CommandId::Exit)->trigger();
+    frame.close();
+    EXPECT_EQ(page->asked, 3);
+    EXPECT_TRUE(frame.IsLoggedIn());
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(frame.Page(), page);
+    EXPECT_TRUE(session_.Connection().IsConnected());
+
+    // Closing the window runs Exit, which now succeeds.
+    page->saves = true;
+    frame.close();
+    EXPECT_TRUE(frame.HasExited());
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_FALSE(session_.Connection().IsConnected());
+}
+
+TEST_F(MainFrameTest, MenuAndToolbarAreBuiltFromTheCommandTable) {
+    PrepareInstalledShop();
+    LogInWhenAsked(kPassword);
+    CMainFrame frame(session_);
+    StartUp(frame);
+
+    QStringList titles;
+    for (QAction* menu : frame.menuBar()->actions()) titles << menu->text();
+    EXPECT_EQ(titles, QStringList({"Se&tup", "Miscellaneous", "&Banking", "Utility", "&Reports",
+                                   "&Payroll", "&System", "&Tools", "&Help"}));
+    QStringList tips;
+    for (QAction* action : frame.ToolBar()->actions()) {
+        if (action->isSeparator()) {
+            tips << "|";
+            continue;
+        }
+        tips << action->toolTip();
+        auto* button = qobject_cast<QToolButton*>(frame.ToolBar()->widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->size(), QSize(48, 42));
+        EXPECT_FALSE(action->icon().isNull());
+    }
+    EXPECT_EQ(tips, QStringList({"System Setup", "|", "Purchase Orders and Receivables",
+                                 "Customer Returns", "|", "Payment History", "Refund History",
+                                 "Layaway", "|", "Login", "Logout", "Exit", "|", "Backup",
+                                 "Restore", "|", "Help"}));
+}
+
+// The dialog opened from the menu writes exactly the keys of the selected mode
+// and leaves the other mode's database file alone.
+TEST_F(MainFrameTest, ConnectionParametersWriteTheExactFileInBothModes) {
+    struct Case {
+        bool network;
+        const char* expected_tail;
+    };
+    const Case cases[] = {
+        // Local: the server fields cannot be edited but are written as shown.
+        {false,
+         "[VARNLYNET]\nDatabaseFile=/srv/other.qdb\nServerIP=10.0.0.5\nServerPort=5003\n\n"
+         "[CONNECTIONTYPE]\nMultiUser=N\n\n[VARNLY]\nDatabaseFile=/data/shop/store.qdb\n\n"
+         "[IMAGES]\nImageFolder=/data/pictures\n"},
+        // Network: the file chosen while local was shown is stored for the network.
+        {true,
+         "[VARNLYNET]\nDatabaseFile=/data/shop/store.qdb\nServerIP=shop-server\n"
+         "ServerPort=5002\n\n[CONNECTIONTYPE]\nMultiUser=Y\n\n[IMAGES]\n"
+         "ImageFolder=/data/pictures\n"},
+    };
+    PrepareInstalledShop();
+    const std::string hash = configuration_.BootstrapAdministratorPasswordHash();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.network ? "network" : "local");
+        std::filesystem::remove(configuration_.Path());
+        ASSERT_TRUE(configuration_.SetBootstrapAdministratorPasswordHash(hash));
+        for (const auto& [key, value] : {std::pair{"DatabaseFile", "/srv/other.qdb"},
+                                         std::pair{"ServerIP", "10.0.0.5"},
+                                         std::pair{"ServerPort", "5003"}}) {
+            ASSERT_TRUE(platform::IniFile::Write(configuration_.Path(), "VARNLYNET", key, value));
+        }
+        // What the file holds besides the connection keys: the bootstrap password.
+        std::string before = platform::IniFile::Load(configuration_.Path()).Text();
+        before = before.substr(0, before.find("[VARNLYNET]"));
+        LogInWhenAsked(kPassword);
+        CMainFrame frame(session_);
+        StartUp(frame);
+        ASSERT_TRUE(frame.IsLoggedIn());
+
+        messages_.Clear();
+        messages_.Choose("/data/shop/store.qdb").Press(ui::MessageAnswer::Ok);
+        WhenModalShown([&](QWidget* modal) {
+            auto* dialog = qobject_cast<ConnectionParametersDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->LocalButton()->isChecked());
+            Click(dialog->BrowseButton());
+            if (c.network) {
+                Click(dialog->NetworkButton());
+                dialog->ServerIpField()->clear();
+                TypeText(dialog->ServerIpField(), "shop-server");
+                dialog->ServerPortField()->clear();
+                TypeText(dialog->ServerPortField(), "5002");
+            }
+            TypeText(dialog->ImageFolderField(), "/data/pictures");
+            Click(dialog->SaveButton());
+        });
+        frame.Action(CommandId::ConnectionParameters)->trigger();
+        EXPECT_TRUE(messages_.ScriptProblems().isEmpty());
+        ASSERT_EQ(messages_.MessageBoxes().size(), 1u);
+        EXPECT_EQ(messages_.MessageBoxes()[0].text, ConnectionParametersDialog::kRestartMessage);
+
+        EXPECT_EQ(platform::IniFile::Load(configuration_.Path()).Text(),
+                  before + c.expected_tail);
+        // The running connection keeps its settings.
+        EXPECT_TRUE(session_.Connection().IsConnected());
+        EXPECT_FALSE(session_.Connection().IsNetwork());
+        frame.Action(CommandId::Exit)->trigger();
+    }
+}
+
+TEST_F(MainFrameTest, HelpOpensTheUserGuideAlsoFromF1) {
+    PrepareInstalledShop();
+    LogInWhenAsked(kPassword);
+    CMainFrame frame(session_);
+    StartUp(frame);
+
+    frame.Action(CommandId::Help)->trigger();
+    QApplication::setActiveWindow(&frame);
+    PressKey(&frame, Qt::Key_F1);
+    ASSERT_EQ(launcher_.opened.size(), 2u);
+    const QString guide = launcher_.opened[0].toLocalFile();
+    EXPECT_EQ(guide, QString::fromStdString(platform::MapPath("c:\\varnly\\help\\index.html")));
+    QFile file(guide);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const char* topic : {"Logging in and out", "Database connection parameters",
+                              "Rebuild Database", "System setup and defaults"}) {
+        EXPECT_TRUE(text.contains(topic)) << topic;
+    }
+    EXPECT_TRUE(QFile::exists(QFileInfo(guide).dir().filePath("guide.css")));
+}
+
+TEST_F(MainFrameTest, CalculatorStartsAnInstalledOneOrSaysThereIsNone) {
+    PrepareInstalledShop();
+    LogInWhenAsked(kPassword);
+    CMainFrame frame(session_);
+    StartUp(frame);
+
+    messages_.Press(ui::MessageAnswer::Ok);
+    frame.Action(CommandId::Calculator)->trigger();
+    EXPECT_TRUE(launcher_.started.isEmpty());
+    EXPECT_FALSE(launcher_.asked.isEmpty());
+    ASSERT_EQ(messages_.MessageBoxes().size(), 1u);
+    EXPECT_EQ(messages_.MessageBoxes()[0].text,
+              "No calculator program is installed on this computer.");
+
+    launcher_.installed = "/usr/bin/gnome-calculator";
+    frame.Action(CommandId::Calculator)->trigger();
+    EXPECT_EQ(launcher_.started, QStringList{"/usr/bin/gnome-calculator"});
+}
+
+TEST_F(MainFrameTest, ScreensOfLaterVersionsSayTheyAreNotAvailable) {
+    PrepareInstalledShop();
+    LogInWhenAsked(kPassword);
+    CMainFrame frame(session_);
+    StartUp(frame);
+
+    messages_.Press(ui::MessageAnswer::Ok).Press(ui::MessageAnswer::Ok);
+    frame.Action(CommandId::DailyReports)->trigger();
+    frame.Action(CommandId::Calendar)->trigger();
+    EXPECT_EQ(Shown(),
+              (std::vector<std::string>{
+                  std::string(ui::kApplicationTitle.toStdString()) +
+                      "|\"Daily Report\" is not available in this version.",
+                  std::string(ui::kApplicationTitle.toStdString()) +
+                      "|\"Calender\" is not available in this version."}));
+}
+
+TEST_F(MainFrameTest, DebugModeShowsEngineFailuresUntilSwitchedOff) {
+    PrepareInstalledShop();
+    LogInWhenAsked(kPassword);
+    CMainFrame frame(session_);
+    StartUp(frame);
+    auto fail_once = [&] {
+        model::ScopedRecordset rows(session_.Connection());
+        EXPECT_FALSE(rows.Open("no_such_table"));
+    };
+
+    fail_once();
+    EXPECT_TRUE(messages_.MessageBoxes().empty());
+    messages_.Press(ui::MessageAnswer::Ok);
+    frame.Action(CommandId::EnableDebugMode)->trigger();
+    fail_once();
+    ASSERT_EQ(messages_.MessageBoxes().size(), 1u);
+    frame.Action(CommandId::DisableDebugMode)->trigger();
+    fail_once();
+    EXPECT_EQ(messages_.MessageBoxes().size(), 1u);
+}
+
+TEST_F(MainFrameTest, AboutShowsTheAboutBox) {
+    PrepareInstalledShop();
+    LogInWhenAsked(kPassword);
+    CMainFrame frame(session_);
+    StartUp(frame);
+    QString title;
+    WhenModalShown([&](QWidget* modal) {
+        title = modal->windowTitle();
+        qobject_cast<QDialog*>(modal)->accept();
+    });
+    frame.Action(CommandId::About)->trigger();
+    EXPECT_EQ(title, "Point of Sale - Inventory Manager");
+}
+
+}  // namespace
+}  // namespace varnly::shell
