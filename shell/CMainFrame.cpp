@@ -1,5 +1,6 @@
 #include "shell/CMainFrame.h"
 
+#include "controls/CalendarDialog.h"
 #include "resources/Artwork.h"
 #include "resources/UserGuide.h"
 #include "shell/AboutDialog.h"
@@ -8,6 +9,8 @@
 #include "shell/LoginDialog.h"
 #include "shell/LogoView.h"
 #include "shell/Session.h"
+#include "shell/SystemDefaultsDialog.h"
+#include "shell/SystemSetupDialog.h"
 #include "shell/WelcomePage.h"
 #include "ui/MessageService.h"
 #include "ui/PrivateMessages.h"
@@ -185,6 +188,22 @@ void CMainFrame::RunCommand(CommandId id) {
         case CommandId::EnableDebugMode: SetDebugMode(true); break;
         case CommandId::DisableDebugMode: SetDebugMode(false); break;
         case CommandId::ConnectionParameters: EditConnectionParameters(); break;
+        case CommandId::SystemSetup: {
+            SystemSetupDialog dialog(session_.Connection(), this);
+            dialog.exec();
+            break;
+        }
+        case CommandId::Calendar: {
+            // A desk calendar: the date chosen in it is not used.
+            controls::CalendarDialog dialog(this);
+            dialog.exec();
+            break;
+        }
+        case CommandId::SystemDefaults: {
+            SystemDefaultsDialog dialog(session_.Connection(), this);
+            dialog.exec();
+            break;
+        }
         default: ShowNotAvailable(id); break;
     }
     UpdateCommandStates();

@@ -385,13 +385,13 @@ TEST_F(MainFrameTest, ScreensOfLaterVersionsSayTheyAreNotAvailable) {
 
     messages_.Press(ui::MessageAnswer::Ok).Press(ui::MessageAnswer::Ok);
     frame.Action(CommandId::DailyReports)->trigger();
-    frame.Action(CommandId::Calendar)->trigger();
+    frame.Action(CommandId::ProcessPayroll)->trigger();
     EXPECT_EQ(Shown(),
               (std::vector<std::string>{
                   std::string(ui::kApplicationTitle.toStdString()) +
                       "|\"Daily Report\" is not available in this version.",
                   std::string(ui::kApplicationTitle.toStdString()) +
-                      "|\"Calender\" is not available in this version."}));
+                      "|\"Payroll\" is not available in this version."}));
 }
 
 TEST_F(MainFrameTest, DebugModeShowsEngineFailuresUntilSwitchedOff) {
@@ -415,18 +415,25 @@ TEST_F(MainFrameTest, DebugModeShowsEngineFailuresUntilSwitchedOff) {
     EXPECT_EQ(messages_.MessageBoxes().size(), 1u);
 }
 
-TEST_F(MainFrameTest, AboutShowsTheAboutBox) {
+TEST_F(MainFrameTest, SetupScreensAndTheAboutBoxOpenFromTheMenu) {
     PrepareInstalledShop();
     LogInWhenAsked(kPassword);
     CMainFrame frame(session_);
     StartUp(frame);
-    QString title;
-    WhenModalShown([&](QWidget* modal) {
-        title = modal->windowTitle();
-        qobject_cast<QDialog*>(modal)->accept();
-    });
-    frame.Action(CommandId::About)->trigger();
-    EXPECT_EQ(title, "Point of Sale - Inventory Manager");
+    for (const auto& [id, caption] : {std::pair{CommandId::SystemSetup, "System Setup"},
+                                      std::pair{CommandId::SystemDefaults, "System Defaults..."},
+                                      std::pair{CommandId::Calendar, "Calender"},
+                                      std::pair{CommandId::About,
+                                                "Point of Sale - Inventory Manager"}}) {
+        QString title;
+        WhenModalShown([&](QWidget* modal) {
+            title = modal->windowTitle();
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        frame.Action(id)->trigger();
+        EXPECT_EQ(title, caption);
+    }
+    EXPECT_TRUE(messages_.Requests().empty());
 }
 
 }  // namespace
