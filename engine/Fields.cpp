@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,13 @@
 namespace varnly::engine {
 
 namespace {
+
+uint64_t LittleEndian(uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        return __builtin_bswap64(word);
+    }
+    return word;
+}
 
 bool IsStrictNumberText(std::string_view text) {
     bool seen_point = false;
@@ -60,17 +68,53 @@ double ParseNumber(std::string_view text) {
     if (text.empty() || !IsStrictNumberText(text)) {
         return 0.0;
     }
-    std::string copy(text);
-    return std::strtod(copy.c_str(), nullptr);
+    // Digits with at most one point, few enough to be held exactly, give the
+    // correctly rounded value by one division by an exact power of ten (as the
+    // full conversion would); anything longer goes to the full conversion.
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = text[0] == '-';
+    const size_t first = text[0] == '+' || text[0] == '-' ? 1 : 0;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (size_t i = first; i < text.size(); ++i) {
+        if (text[i] == '.') {
+            point = true;
+            continue;
+        }
+        mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+        ++digits;
+        decimals += point ? 1 : 0;
+        if (digits > 15) {
+            std::string copy(text);
+            return std::strtod(copy.c_str(), nullptr);
+        }
+    }
+    if (digits == 0) {
+        return 0.0;  // a sign or a point alone converts nothing
+    }
+    const double value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+    return negative ? -value : value;
 }
 
 std::string_view TrimmedView(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
+    // Column values are padded with long runs of blanks: those go eight at a time.
+    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    size_t first = 0;
+    size_t last = text.size();
+    while (last - first >= 8 && std::memcmp(text.data() + last - 8, kBlanks, 8) == 0) {
+        last -= 8;
     }
-    const size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
+    while (last > first && text[last - 1] == ' ') {
+        --last;
+    }
+    while (first < last && text[first] == ' ') {
+        ++first;
+    }
+    return text.substr(first, last - first);
 }
 
 void TrimBlanks(std::string& text) {
@@ -172,19 +216,36 @@ void WriteTextField(char* field, size_t width, std::string_view text) {
 }
 
 int ReadNumberField(const char* field) {
-    // Nearly every field holds an optional minus and digits up to its NUL:
-    // read those at once, and leave everything else to the full rules.
-    const char* p = field;
-    const char* const end = field + format::kNumberWidth;
-    const bool negative = *p == '-';
-    p += negative ? 1 : 0;
-    const char* const digits = p;
+    // Nearly every field holds an optional minus and up to 10 digits ending at
+    // its NUL: eight bytes are tested and converted at once, and everything
+    // else is left to the full rules.
+    const bool negative = *field == '-';
+    const char* const digits = field + (negative ? 1 : 0);
+    uint64_t word;
+    std::memcpy(&word, digits, sizeof word);
+    word = LittleEndian(word);
+    const uint64_t values = word ^ 0x3030303030303030ULL;  // digits become 0 .. 9
+    // The first byte that is no digit: values above 9 carry into bit 7 of
+    // their byte when 0x76 is added (carries only run towards later bytes,
+    // so the first such byte is found right).
+    const uint64_t not_digit = ((values + 0x7676767676767676ULL) | values) & 0x8080808080808080ULL;
+    const int count = not_digit == 0 ? 8 : __builtin_ctzll(not_digit) / 8;
     int64_t value = 0;
-    while (p < end && *p >= '0' && *p <= '9' && p - digits < 10) {
-        value = value * 10 + (*p - '0');
-        ++p;
+    int length = count;
+    if (count > 0) {
+        uint64_t v = values << (8 * (8 - count));  // the digits in the last bytes, zeros before
+        v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFULL;
+        v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFULL;
+        v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFULL;
+        value = static_cast<int64_t>(v);
     }
-    if (p > digits && p < end && *p == '\0') {
+    const char* const end = field + format::kNumberWidth;
+    while (count == 8 && digits + length < end && digits[length] >= '0' && digits[length] <= '9' &&
+           length < 10) {
+        value = value * 10 + (digits[length] - '0');
+        ++length;
+    }
+    if (length > 0 && digits + length < end && digits[length] == '\0') {
         value = negative ? -value : value;
         return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));

@@ -1,6 +1,7 @@
 #include "engine/IndexFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <list>
 #include <optional>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include "engine/Fields.h"
 #include "engine/FileFormat.h"
 #include "engine/IndexPage.h"
+#include "platform/FileWindow.h"
 
 namespace varnly::engine {
 
@@ -106,8 +108,41 @@ struct IndexFile::Impl {
     bool write_back = false;
     int64_t end = 0;  // write-back: the file's length once every page is written
 
+    // Exclusive mode: the file mapped around the pages read last, so that a
+    // walk along the leaves costs no system call per page; the window never
+    // looks past the length the file is known to have.
+    platform::FileWindow window;
+    int64_t file_length = 0;
+    int64_t last_read = -1;
+
     explicit Impl(platform::File opened, bool is_shared)
-        : file(std::move(opened)), shared(is_shared), end(file.Length()) {}
+        : file(std::move(opened)), shared(is_shared), end(file.Length()), file_length(end) {}
+
+    bool WriteToFile(int64_t offset, const IndexPage& page) {
+        if (!file.WriteAt(offset, page.Data(), format::kIndexPageSize)) {
+            return false;
+        }
+        file_length = std::max(file_length, offset + kPageSize);
+        return true;
+    }
+
+    bool ReadFromFile(int64_t offset, IndexPage& page) {
+        // Reads closer together than this are taken for a walk in file order.
+        constexpr int64_t kWalkGap = 64 << 10;
+        if (!shared) {
+            const char* bytes = window.Held(offset, format::kIndexPageSize);
+            const bool walking = last_read >= 0 && offset >= last_read && offset <= last_read + kWalkGap;
+            if (bytes == nullptr && walking) {
+                bytes = window.View(file, offset, format::kIndexPageSize, file_length);
+            }
+            last_read = offset;
+            if (bytes != nullptr) {
+                std::memcpy(page.Data(), bytes, format::kIndexPageSize);
+                return true;
+            }
+        }
+        return file.ReadAt(offset, page.Data(), format::kIndexPageSize);
+    }
 
     // --- Page access ---
 
@@ -127,7 +162,7 @@ struct IndexFile::Impl {
         }
         if (lru.size() >= kCachedPages) {
             auto& [old_offset, old] = lru.back();
-            if (old.dirty && !file.WriteAt(old_offset, old.page.Data(), format::kIndexPageSize)) {
+            if (old.dirty && !WriteToFile(old_offset, old.page)) {
                 return false;  // keep it rather than lose it
             }
             cached.erase(old_offset);
@@ -155,7 +190,7 @@ struct IndexFile::Impl {
         std::sort(dirty.begin(), dirty.end());
         bool ok = true;
         for (auto& [offset, entry] : dirty) {
-            if (file.WriteAt(offset, entry->page.Data(), format::kIndexPageSize)) {
+            if (WriteToFile(offset, entry->page)) {
                 entry->dirty = false;
             } else {
                 ok = false;
@@ -176,7 +211,7 @@ struct IndexFile::Impl {
             page = it->second->second.page;
             return true;
         }
-        if (!file.ReadAt(offset, page.Data(), format::kIndexPageSize)) {
+        if (!ReadFromFile(offset, page)) {
             return false;
         }
         // A count outside the slots would make every later access run off the page.
@@ -215,7 +250,7 @@ struct IndexFile::Impl {
         if (write_back) {
             return Remember(offset, page, true);
         }
-        if (!file.WriteAt(offset, page.Data(), format::kIndexPageSize)) {
+        if (!WriteToFile(offset, page)) {
             Forget(offset);  // the file may now hold part of the page
             return false;
         }
@@ -236,10 +271,13 @@ struct IndexFile::Impl {
             // Drop a partly written page so that later pages stay on page boundaries.
             const int64_t length = file.Length();
             if (length > 0 && length % kPageSize != 0) {
+                window.Release();
                 file.Truncate(length - length % kPageSize);
             }
+            file_length = std::max<int64_t>(0, file.Length());
             return false;
         }
+        file_length = std::max(file_length, *offset + kPageSize);
         return Remember(*offset, page, false);
     }
 

@@ -177,7 +177,7 @@ bool BuildIndex(const File& data, int64_t end, const std::vector<TableEntry>& ta
                 std::memcpy(header.Bytes(), bytes, RecordHeader::kSize);
                 const auto length = static_cast<size_t>(std::max(header.StoredLength(), 0));
                 const int64_t data_start = offset + static_cast<int64_t>(RecordHeader::kSize);
-                if (EqualsIgnoringCase(header.TableName(), compact.Name())) {
+                if (header.IsOfTable(compact.Name())) {
                     const char* record = reader.Read(data_start, length);
                     if (record == nullptr) {
                         return false;

@@ -1,5 +1,7 @@
 #include "engine/RecordHeader.h"
 
+#include <cstring>
+
 #include "engine/Fields.h"
 
 namespace varnly::engine {
@@ -23,11 +25,28 @@ RecordHeader RecordHeader::ForNewRecord(std::string_view table, int64_t previous
 }
 
 bool RecordHeader::HasMarker() const {
-    return EqualsIgnoringCase(std::string_view(&bytes_[kRecMarker], kMarkerLength), kRecordMarker);
+    static_assert(kMarkerLength == sizeof(uint64_t));
+    uint64_t found;
+    uint64_t marker;
+    std::memcpy(&found, &bytes_[kRecMarker], sizeof found);
+    std::memcpy(&marker, kRecordMarker, sizeof marker);
+    return found == marker ||
+           EqualsIgnoringCase(std::string_view(&bytes_[kRecMarker], kMarkerLength), kRecordMarker);
 }
 
 std::string_view RecordHeader::TableName() const {
     return ReadTextField(&bytes_[kRecTableName], kNameWidth);
+}
+
+bool RecordHeader::IsOfTable(std::string_view table) const {
+    // Headers carry the name as the table was created: compare those bytes
+    // first, and ignoring case only when they differ.
+    const char* field = &bytes_[kRecTableName];
+    if (table.size() < kNameWidth && std::memcmp(field, table.data(), table.size()) == 0 &&
+        field[table.size()] == '\0') {
+        return true;
+    }
+    return EqualsIgnoringCase(TableName(), table);
 }
 
 int64_t RecordHeader::Previous() const { return ReadNumberField(&bytes_[kRecPrevious]); }

@@ -24,6 +24,8 @@ public:
     // The first 8 characters equal "[QDM123]" ignoring case.
     bool HasMarker() const;
     std::string_view TableName() const;
+    // The table name equals the given one, ignoring case.
+    bool IsOfTable(std::string_view table) const;
     int64_t Previous() const;
     void SetPrevious(int64_t offset);
     // Live means the deleted flag holds 'N'; anything else counts as deleted.

@@ -42,13 +42,47 @@ RecordStore::RecordStore(Catalog& catalog, IndexFile& index, ErrorText& engine_e
     : catalog_(catalog), index_(index), engine_error_(engine_error) {}
 
 bool RecordStore::Open(const std::string& path, bool shared) {
+    mapped_.Release();
+    window_length_ = 0;
+    last_read_ = read_end_ = -1;
     file_ = File::Open(path, shared ? File::Access::Shared : File::Access::Exclusive);
     shared_ = shared;
     end_ = file_ ? file_->Length() : -1;
     return file_.has_value() && end_ >= 0;
 }
 
-void RecordStore::Close() { file_.reset(); }
+void RecordStore::Close() {
+    mapped_.Release();
+    window_length_ = 0;
+    file_.reset();
+}
+
+const char* RecordStore::MappedBytes(int64_t offset, size_t n) {
+    // Reads closer together than this are taken for a walk in file order.
+    constexpr int64_t kWalkGap = 64 << 10;
+    if (shared_ || !file_) {
+        return nullptr;
+    }
+    const char* bytes = mapped_.Held(offset, n);
+    const bool walking = last_read_ >= 0 && offset >= last_read_ && offset <= read_end_ + kWalkGap;
+    if (bytes == nullptr && walking) {
+        bytes = mapped_.View(*file_, offset, n, end_);
+    }
+    last_read_ = offset;
+    read_end_ = offset + static_cast<int64_t>(n);
+    return bytes;
+}
+
+bool RecordStore::ReadHeaderAt(int64_t offset, RecordHeader& header) {
+    if (HeaderLockedByOther(offset)) {
+        return false;
+    }
+    if (const char* held = shared_ ? nullptr : mapped_.Held(offset, RecordHeader::kSize)) {
+        std::memcpy(header.Bytes(), held, RecordHeader::kSize);
+        return true;
+    }
+    return file_->ReadAt(offset, header.Bytes(), RecordHeader::kSize);
+}
 
 bool RecordStore::HeaderLockedByOther(int64_t offset) const {
     return shared_ && file_->IsLockedByOther(offset, RecordHeader::kSize);
@@ -63,18 +97,29 @@ bool RecordStore::ReadDatabaseRecord(std::string_view table, RecordHeader& heade
     }
     // Header and data come in one read; the data part is cut below.
     const size_t wanted = RecordHeader::kSize + static_cast<size_t>(std::max(max_length, 0));
-    buffer_.resize(wanted);
-    const int64_t got = HeaderLockedByOther(offset) ? -1 : file_->ReadSomeAt(offset, buffer_.data(), wanted);
+    const char* bytes = nullptr;
+    int64_t got = -1;
+    if (!shared_ && offset >= 0 && offset < end_) {
+        const auto available = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(wanted), end_ - offset));
+        if ((bytes = MappedBytes(offset, available)) != nullptr) {
+            got = static_cast<int64_t>(available);
+        }
+    }
+    if (bytes == nullptr) {
+        buffer_.resize(wanted);
+        got = HeaderLockedByOther(offset) ? -1 : file_->ReadSomeAt(offset, buffer_.data(), wanted);
+        bytes = buffer_.data();
+    }
     if (got < static_cast<int64_t>(RecordHeader::kSize)) {
         error.Set("ReadDatabaseRecord: Error reading record header");
         return false;
     }
-    std::memcpy(header.Bytes(), buffer_.data(), RecordHeader::kSize);
+    std::memcpy(header.Bytes(), bytes, RecordHeader::kSize);
     if (!header.HasMarker()) {
         error.Set("ReadDatabaseRecord: Invalid record offset");
         return false;
     }
-    if (!EqualsIgnoringCase(header.TableName(), table)) {
+    if (!header.IsOfTable(table)) {
         error.Set("ReadDatabaseRecord: Record at specified offset is not part of the table");
         return false;
     }
@@ -85,7 +130,7 @@ bool RecordStore::ReadDatabaseRecord(std::string_view table, RecordHeader& heade
             "be locked by another user.");
         return false;
     }
-    data.assign(buffer_.data() + RecordHeader::kSize, static_cast<size_t>(length));
+    data.assign(bytes + RecordHeader::kSize, static_cast<size_t>(length));
     return true;
 }
 
@@ -132,7 +177,7 @@ bool RecordStore::WriteDatabaseRecord(RecordHeader header, std::string_view data
     }
     ++generation_;
     RecordHeader stored;
-    if (HeaderLockedByOther(*offset) || !file_->ReadAt(*offset, stored.Bytes(), RecordHeader::kSize)) {
+    if (!ReadHeaderAt(*offset, stored)) {
         error.Set("WriteDatabaseRecord: Error reading record header");
         return false;
     }
@@ -511,28 +556,54 @@ bool RecordStore::DeleteRecord(std::string_view table, int64_t /*definition_offs
 
 void RecordStore::BeginScan() { window_length_ = 0; }
 
+const char* RecordStore::ScanBytes(int64_t offset, size_t n, bool forward, bool at_header) {
+    if (!shared_) {
+        if (const char* held = mapped_.Held(offset, n)) {
+            return held;
+        }
+        if (const char* bytes = mapped_.View(*file_, offset, n, end_)) {
+            return bytes;
+        }
+    }
+    const auto length = static_cast<int64_t>(n);
+    const auto holds = [&] {
+        return offset >= window_start_ && offset + length <= window_start_ + window_length_;
+    };
+    if (!holds()) {
+        // For a header: walking backwards, the window ends just past the
+        // longest record that can start here, so the records before it come in
+        // the same read; walking forwards, it starts at the record. Data that
+        // the window misses is read on its own.
+        int64_t start = offset;
+        int64_t end = offset + length;
+        if (at_header) {
+            end = forward ? offset + kScanWindow
+                          : offset + static_cast<int64_t>(RecordHeader::kSize) + kMaxRecordLength;
+            start = forward ? offset : std::max<int64_t>(0, end - kScanWindow);
+        }
+        window_start_ = start;
+        window_.resize(static_cast<size_t>(end - start));
+        window_length_ = std::max<int64_t>(0, file_->ReadSomeAt(start, window_.data(), window_.size()));
+        if (!holds()) {
+            return nullptr;
+        }
+    }
+    return window_.data() + (offset - window_start_);
+}
+
 RecordStore::ScanResult RecordStore::ScanRecord(int64_t offset, RecordHeader& header,
                                                 std::string_view& data, bool forward) {
     if (!file_ || offset < 0) {
         return ScanResult::kUnreadable;
     }
-    const auto holds = [&](int64_t first, int64_t length) {
-        return first >= window_start_ && first + length <= window_start_ + window_length_;
-    };
-    const auto header_size = static_cast<int64_t>(RecordHeader::kSize);
-    if (!holds(offset, header_size)) {
-        // Walking backwards, the window ends just past the longest record that
-        // can start here, so the records before it come in the same read;
-        // walking forwards, it starts at the record.
-        const int64_t end = forward ? offset + kScanWindow : offset + header_size + kMaxRecordLength;
-        window_start_ = forward ? offset : std::max<int64_t>(0, end - kScanWindow);
-        window_.resize(static_cast<size_t>(end - window_start_));
-        window_length_ = std::max<int64_t>(0, file_->ReadSomeAt(window_start_, window_.data(), window_.size()));
-        if (!holds(offset, header_size)) {
-            return ScanResult::kUnreadable;
-        }
+    const char* header_bytes = shared_ ? nullptr : mapped_.Held(offset, RecordHeader::kSize);
+    if (header_bytes == nullptr) {
+        header_bytes = ScanBytes(offset, RecordHeader::kSize, forward, true);
     }
-    std::memcpy(header.Bytes(), window_.data() + (offset - window_start_), RecordHeader::kSize);
+    if (header_bytes == nullptr) {
+        return ScanResult::kUnreadable;
+    }
+    std::memcpy(header.Bytes(), header_bytes, RecordHeader::kSize);
     if (!header.HasMarker()) {
         return ScanResult::kUnreadable;
     }
@@ -540,19 +611,33 @@ RecordStore::ScanResult RecordStore::ScanRecord(int64_t offset, RecordHeader& he
         return ScanResult::kNoData;
     }
     const int64_t length = std::max(0, header.StoredLength());
-    const int64_t data_start = offset + header_size;
-    if (!holds(data_start, length)) {
-        if (length > kScanWindow) {
-            return ScanResult::kNoData;
-        }
-        window_start_ = data_start;
-        window_.resize(static_cast<size_t>(length));
-        window_length_ = std::max<int64_t>(0, file_->ReadSomeAt(data_start, window_.data(), window_.size()));
-        if (!holds(data_start, length)) {
-            return ScanResult::kNoData;  // the file ends early
+    if (length > kScanWindow) {
+        return ScanResult::kNoData;
+    }
+    const int64_t data_start = offset + static_cast<int64_t>(RecordHeader::kSize);
+    const char* record = shared_ ? nullptr : mapped_.Held(data_start, static_cast<size_t>(length));
+    if (record == nullptr) {
+        record = ScanBytes(data_start, static_cast<size_t>(length), forward, false);
+    }
+    if (record == nullptr) {
+        return ScanResult::kNoData;  // the file ends early
+    }
+    if (!shared_) {
+        // A walk stalls on each record it reaches, as the next offset is only
+        // known from the header before it: ask for a record a few places on
+        // in time, guessing that records of the same length lie side by side.
+        constexpr int64_t kRecordsAhead = 4;
+        constexpr int64_t kLine = 64;
+        const int64_t step = static_cast<int64_t>(RecordHeader::kSize) + length;
+        const int64_t ahead = forward ? offset + kRecordsAhead * step : offset - kRecordsAhead * step;
+        const int64_t span = std::min<int64_t>(step, 2048);
+        if (const char* bytes = mapped_.Held(ahead, static_cast<size_t>(span))) {
+            for (int64_t at = 0; at < span; at += kLine) {
+                __builtin_prefetch(bytes + at);
+            }
         }
     }
-    data = std::string_view(window_.data() + (data_start - window_start_), static_cast<size_t>(length));
+    data = std::string_view(record, static_cast<size_t>(length));
     return ScanResult::kOk;
 }
 

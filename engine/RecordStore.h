@@ -13,6 +13,7 @@
 #include "engine/ResultSetFile.h"
 #include "engine/TableDefinition.h"
 #include "platform/File.h"
+#include "platform/FileWindow.h"
 
 namespace varnly::engine {
 
@@ -102,6 +103,17 @@ public:
 
 private:
     bool HeaderLockedByOther(int64_t offset) const;
+    // Exclusive mode: the bytes [offset, offset + n) through the mapped window
+    // when it holds them, or when the read continues the reads before it (a
+    // walk in file order), so that such walks cost no system call per record;
+    // null when the caller should read the file itself.
+    const char* MappedBytes(int64_t offset, size_t n);
+    // The bytes of a walk (ScanRecord), a record's header or its data: mapped
+    // in exclusive mode, else read into the scan window; null when the file
+    // does not hold them all.
+    const char* ScanBytes(int64_t offset, size_t n, bool forward, bool at_header);
+    // Reads a record header, from the mapped window when it holds it.
+    bool ReadHeaderAt(int64_t offset, RecordHeader& header);
 
     Catalog& catalog_;
     IndexFile& index_;
@@ -111,9 +123,15 @@ private:
     int64_t end_ = -1;  // exclusive mode: where the next record goes
     uint64_t generation_ = 0;
     std::string buffer_;  // reused for reads and appends
+    // Shared mode: the part of the file the current walk read last.
     std::vector<char> window_;
     int64_t window_start_ = 0;
     int64_t window_length_ = 0;
+    // Exclusive mode: the file mapped around the latest walk; it stays
+    // current as this engine writes, since the mapping shares the page cache.
+    platform::FileWindow mapped_;
+    int64_t last_read_ = -1;   // where the latest read of a record began
+    int64_t read_end_ = -1;    // and where it ended
 };
 
 }  // namespace varnly::engine

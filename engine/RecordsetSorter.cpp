@@ -52,7 +52,7 @@ bool Recordset::RowValue(const ResultRow& row, int offset, int length, std::stri
             return false;
         }
         const RecordStore::ScanResult read = engine_.records_.ScanRecord(row.RecordOffset(), header, data, true);
-        if (read == RecordStore::ScanResult::kUnreadable || !EqualsIgnoringCase(header.TableName(), table_)) {
+        if (read == RecordStore::ScanResult::kUnreadable || !header.IsOfTable(table_)) {
             return false;
         }
         if (read == RecordStore::ScanResult::kNoData) {

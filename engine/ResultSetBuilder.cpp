@@ -13,17 +13,47 @@ namespace {
 
 bool IsNumberType(int type) { return type == 1 || type == 2 || type == 3; }
 
+using Op = FilterColumn::Op;
+
+Op Decode(const std::string& op) {
+    if (op == "=") return Op::kEqual;
+    if (op == "<") return Op::kLess;
+    if (op == "<=") return Op::kLessOrEqual;
+    if (op == ">") return Op::kGreater;
+    if (op == ">=") return Op::kGreaterOrEqual;
+    return Op::kNotEqual;  // "<>"
+}
+
 // Applies a comparison result (<0, 0, >0) of "value OP operand" to the operator.
-bool Satisfies(const std::string& op, int comparison) {
-    if (op == "=") return comparison == 0;
-    if (op == "<") return comparison < 0;
-    if (op == "<=") return comparison <= 0;
-    if (op == ">") return comparison > 0;
-    if (op == ">=") return comparison >= 0;
-    return comparison != 0;  // "<>"
+bool Satisfies(Op op, int comparison) {
+    switch (op) {
+        case Op::kEqual: return comparison == 0;
+        case Op::kLess: return comparison < 0;
+        case Op::kLessOrEqual: return comparison <= 0;
+        case Op::kGreater: return comparison > 0;
+        case Op::kGreaterOrEqual: return comparison >= 0;
+        case Op::kNotEqual: break;
+    }
+    return comparison != 0;
 }
 
 int CompareNumbers(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// Whether a column's bytes, trimmed, equal the text ignoring case. Values are
+// stored left-aligned, so when the text has no blanks at its ends it must
+// stand at the very start, followed only by blanks: most records fail on the
+// first byte, without any trimming.
+bool TrimmedEquals(std::string_view field, std::string_view text) {
+    if (text.empty() || text.front() == ' ' || text.back() == ' ' || field.empty() || field[0] == ' ') {
+        return EqualsIgnoringCase(TrimmedView(field), text);
+    }
+    // Bytes equal ignoring case are equal once bit 5 is set in both.
+    if ((field[0] | 0x20) != (text[0] | 0x20) || text.size() > field.size()) {
+        return false;
+    }
+    return EqualsIgnoringCase(field.substr(0, text.size()), text) &&
+           TrimmedView(field.substr(text.size())).empty();
+}
 
 }  // namespace
 
@@ -46,6 +76,7 @@ bool ResultSetBuilder::Resolve() {
         filter.length = place.length;
         filter.key = place.key;
         filter.number = ParseNumber(filter.value);
+        filter.code = Decode(filter.op);
         filter.resolved = true;
     }
     return true;
@@ -125,7 +156,7 @@ bool ResultSetBuilder::FromIndex(const FilterColumn& lookup, ResultSetFile& out)
         if (cursor.key.size() != own_length) {
             continue;
         }
-        if (!Satisfies(op, CompareIgnoringCase(cursor.key, key))) {
+        if (!Satisfies(lookup.code, CompareIgnoringCase(cursor.key, key))) {
             if (op == "<>") {
                 continue;
             }
@@ -163,7 +194,7 @@ bool ResultSetBuilder::FromScan(ResultSetFile& out) {
             break;
         }
         if (result == RecordStore::ScanResult::kOk && header.IsLive() &&
-            EqualsIgnoringCase(header.TableName(), table_) &&
+            header.IsOfTable(table_) &&
             MeetsAllFilterCriteria(filters_, data)) {
             matches.push_back(offset);
         }
@@ -182,10 +213,13 @@ bool ResultSetBuilder::FromScan(ResultSetFile& out) {
 }
 
 bool ResultSetBuilder::Meets(const FilterColumn& filter, std::string_view value) {
-    const int comparison = IsNumberType(filter.type)
-                               ? CompareNumbers(ParseNumber(value), filter.number)
-                               : CompareIgnoringCase(value, filter.value);
-    return Satisfies(filter.op, comparison);
+    if (IsNumberType(filter.type)) {
+        return Satisfies(filter.code, CompareNumbers(ParseNumber(value), filter.number));
+    }
+    if (filter.code == Op::kEqual || filter.code == Op::kNotEqual) {
+        return EqualsIgnoringCase(value, filter.value) == (filter.code == Op::kEqual);
+    }
+    return Satisfies(filter.code, CompareIgnoringCase(value, filter.value));
 }
 
 bool ResultSetBuilder::MeetsAllFilterCriteria(const std::vector<FilterColumn>& filters,
@@ -195,9 +229,13 @@ bool ResultSetBuilder::MeetsAllFilterCriteria(const std::vector<FilterColumn>& f
             static_cast<size_t>(filter.offset) + static_cast<size_t>(filter.length) > data.size()) {
             continue;
         }
-        const std::string_view value = TrimmedView(
-            data.substr(static_cast<size_t>(filter.offset), static_cast<size_t>(filter.length)));
-        if (!Meets(filter, value)) {
+        const std::string_view field =
+            data.substr(static_cast<size_t>(filter.offset), static_cast<size_t>(filter.length));
+        if (!IsNumberType(filter.type) && (filter.code == Op::kEqual || filter.code == Op::kNotEqual)) {
+            if (TrimmedEquals(field, filter.value) != (filter.code == Op::kEqual)) {
+                return false;
+            }
+        } else if (!Meets(filter, TrimmedView(field))) {
             return false;
         }
     }

@@ -67,6 +67,8 @@ public:
     static void SetWriteFaultHook(WriteFaultHook hook);
 
 private:
+    friend class FileWindow;  // maps the open file
+
     static std::optional<File> OpenWith(const std::string& path, Access access, bool create);
     bool WriteFaults(int64_t offset, size_t n) const;
 

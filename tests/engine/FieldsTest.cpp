@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace varnly::engine {
 namespace {
 
@@ -19,6 +24,54 @@ TEST(Fields, StrictParsersAcceptOnlyDigitsSignAndOnePoint) {
     for (const auto& c : cases) {
         EXPECT_EQ(ParseInteger(c.text), c.integer) << c.text;
         EXPECT_DOUBLE_EQ(ParseNumber(c.text), c.number) << c.text;
+    }
+}
+
+TEST(Fields, NumberValuesConvertExactlyAsTheFullDecimalConversion) {
+    // Short values take a quicker way than the library conversion: both must
+    // give the very same double, down to the sign of zero.
+    std::vector<std::string> texts = {"0.1", "123.456", "-0.001", "99999.99", "1.", ".5",
+                                      "-0", "+0.0", "-.", "+", "0.30000000000000004",
+                                      "123456789012345", "1234567890123456", "9007199254740993"};
+    uint64_t state = 12345;
+    for (int n = 0; n < 20000; ++n) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::string text = (state >> 62) == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>((state >> 40) % 17);
+        const int point = static_cast<int>((state >> 20) % static_cast<uint64_t>(digits + 2));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) {
+                text += '.';
+            }
+            text += static_cast<char>('0' + (state >> (d * 3 % 60)) % 10);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const double expected = std::strtod(text.c_str(), nullptr);
+        const double got = ParseNumber(text);
+        EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << text << " " << got;
+    }
+}
+
+TEST(Fields, NumberFieldsReadEveryWidthAndFallBackToTheStrictRules) {
+    const struct {
+        const char* field;  // up to 11 bytes; shorter ones are NUL-filled
+        int value;
+    } cases[] = {
+        {"0", 0},           {"7", 7},          {"460", 460},          {"12345678", 12345678},
+        {"123456789", 123456789},              {"2147483647", 2147483647},
+        {"9999999999", 2147483647},            {"-1", -1},            {"-2147483648", -2147483648},
+        {"-12345678", -12345678},              {"12a", 0},            {"", 0},
+        {" 5", 0},          {"+5", 5},         {"1.5", 1},            {"-", 0},
+        {"12345678901", 2147483647},  // no NUL inside the field: read by the strict rules
+    };
+    for (const auto& c : cases) {
+        char field[16];
+        std::memset(field, '\0', sizeof field);
+        std::memcpy(field, c.field, std::strlen(c.field));
+        field[11] = '9';  // never part of the field
+        EXPECT_EQ(ReadNumberField(field), c.value) << c.field;
     }
 }
 
