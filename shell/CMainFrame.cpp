@@ -62,7 +62,10 @@ const QEvent::Type CMainFrame::kStartLoginEvent =
     static_cast<QEvent::Type>(QEvent::User + (ui::WM_START_LOGIN - ui::WM_USER));
 
 CMainFrame::CMainFrame(Session& session, QWidget* parent)
-    : QMainWindow(parent), session_(session), launcher_(&SystemDesktopLauncher()) {
+    : QMainWindow(parent),
+      session_(session),
+      maintenance_(session_, configuration_, [this] { return ClosePage(); }, this),
+      launcher_(&SystemDesktopLauncher()) {
     setWindowTitle(ui::kApplicationTitle);
     setWindowIcon(resources::Icon(IconPicture::Application));
     // The screen's size, but at least 800 x 600; the caller shows it maximised.
@@ -193,6 +196,14 @@ void CMainFrame::RunCommand(CommandId id) {
             dialog.exec();
             break;
         }
+        case CommandId::RebuildDatabase:
+            maintenance_.RebuildDatabase();
+            repaint();
+            break;
+        case CommandId::Backup: maintenance_.Backup(); break;
+        case CommandId::Restore: maintenance_.Restore(); break;
+        case CommandId::CreateBlankDatabase: maintenance_.CreateBlankDatabase(); break;
+        case CommandId::ExportDatabase: maintenance_.ExportDatabase(); break;
         case CommandId::Calendar: {
             // A desk calendar: the date chosen in it is not used.
             controls::CalendarDialog dialog(this);

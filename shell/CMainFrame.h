@@ -2,6 +2,7 @@
 
 #include "shell/CommandTable.h"
 #include "shell/Configuration.h"
+#include "shell/MaintenanceCommands.h"
 #include "shell/PointOfSalePage.h"
 
 #include <QEvent>
@@ -85,6 +86,7 @@ private:
 
     Session& session_;
     Configuration configuration_;
+    MaintenanceCommands maintenance_;
     std::map<CommandId, QAction*> actions_;
     QToolBar* toolbar_ = nullptr;
     QPointer<PointOfSalePage> page_;

@@ -1,5 +1,6 @@
 #include "shell/CMainFrame.h"
 
+#include "engine/Verifier.h"
 #include "model/PasswordHash.h"
 #include "model/ScopedRecordset.h"
 #include "platform/IniFile.h"
@@ -334,6 +335,210 @@ TEST_F(MainFrameTest, ConnectionParametersWriteTheExactFileInBothModes) {
         EXPECT_FALSE(session_.Connection().IsNetwork());
         frame.Action(CommandId::Exit)->trigger();
     }
+}
+
+// Every row of the tables that hold data in a fresh shop, as text, in order.
+std::vector<std::string> Dump(dbaccess::DatabaseConnection& connection) {
+    const std::pair<const char*, std::vector<const char*>> tables[] = {
+        {"customers", {"identitycustomerno", "customerfname", "customerlname", "customercity"}},
+        {"states", {"abbreviation", "statename"}},
+        {"identitykeys", {"keyname", "keyvalue"}},
+    };
+    std::vector<std::string> rows;
+    for (const auto& [table, columns] : tables) {
+        model::ScopedRecordset set(connection);
+        EXPECT_TRUE(set.Open(table)) << table;
+        for (bool more = set.MoveFirst(); more; more = set.MoveNext()) {
+            std::string row = table;
+            for (const char* column : columns) row += "|" + set.Get(column);
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+const char* const kRebuildQuestion =
+    "In order to rebuild the database, no other user must be logged onto the system. You will "
+    "be automatically logged out of the system, in order for the Rebuild process to work.\n\n"
+    "Continue?";
+
+TEST_F(MainFrameTest, RebuildFromTheMenuKeepsAllDataAndLogsOut) {
+    PrepareInstalledShop();
+    {
+        dbaccess::DatabaseConnection connection;
+        ASSERT_EQ(connection.OpenDatabase(Configuration::kDefaultDatabaseFile, "SETUP"), 1);
+        for (int i = 1; i <= 60; ++i) {
+            AddRow(connection, "customers",
+                   {{"identitycustomerno", std::to_string(i)},
+                    {"customerfname", "First" + std::to_string(i)},
+                    {"customerlname", "O'Last " + std::to_string(i)},
+                    {"customercity", i % 2 ? "Springfield" : "Shelbyville"}});
+        }
+        // Deleted and rewritten rows leave dead records for the rebuild to drop.
+        model::ScopedRecordset gone(connection);
+        ASSERT_TRUE(gone.Filter("identitycustomerno", "<=", "10"));
+        ASSERT_TRUE(gone.Open("customers"));
+        ASSERT_EQ(connection.RecordsetDeleteAll(gone.Id()), 1);
+        ASSERT_TRUE(gone.Update());
+        model::ScopedRecordset moved(connection);
+        ASSERT_TRUE(moved.Filter("customercity", "=", "Shelbyville"));
+        ASSERT_TRUE(moved.Open("customers"));
+        for (bool more = moved.MoveFirst(); more; more = moved.MoveNext()) {
+            ASSERT_TRUE(moved.Set("customercity", "Capital City"));
+        }
+        ASSERT_TRUE(moved.Update());
+        connection.Disconnect();
+    }
+    const auto size_before =
+        std::filesystem::file_size(platform::MapPath(Configuration::kDefaultDatabaseFile));
+    LogInWhenAsked(kPassword);
+    CMainFrame frame(session_);
+    StartUp(frame);
+    ASSERT_TRUE(frame.IsLoggedIn());
+    const std::vector<std::string> before = Dump(session_.Connection());
+    ASSERT_EQ(before.size() > 50, true);
+
+    messages_.Press(ui::MessageAnswer::Yes).Press(ui::MessageAnswer::Yes)
+        .Press(ui::MessageAnswer::Ok);
+    frame.Action(CommandId::RebuildDatabase)->trigger();
+
+    const auto boxes = messages_.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u) << ::testing::PrintToString(Shown());
+    EXPECT_EQ(boxes[0].text, kRebuildQuestion);
+    EXPECT_EQ(boxes[0].caption, "Confirm Rebuild");
+    EXPECT_EQ(boxes[0].buttons, ui::MessageButtons::YesNo);
+    EXPECT_EQ(boxes[1].text,
+              "WARNING!!!\nSince this process involves rearranging all of your data, we "
+              "recommend that you backup your database before proceeding.\nTo backup the "
+              "database, copy the files (c:\\varnly\\varnly.qdb,varnly.qdb, and varnly.qdf) to "
+              "a zip disk, or to any backup storage disk that you normally use to backup your "
+              "database.\n\nContinue?");
+    EXPECT_EQ(Shown()[2], "Done!|Rebuild Completed");
+    EXPECT_TRUE(messages_.ScriptProblems().isEmpty());
+    // The rebuild logged the user out and left the connection closed.
+    EXPECT_FALSE(frame.IsLoggedIn());
+    EXPECT_EQ(frame.Page(), nullptr);
+    EXPECT_FALSE(session_.Connection().IsConnected());
+    EXPECT_TRUE(frame.Action(CommandId::Login)->isEnabled());
+
+    engine::DatabaseVerifier verifier;
+    const auto findings = verifier.Verify(Configuration::kDefaultDatabaseFile);
+    ASSERT_TRUE(findings.has_value()) << verifier.Error();
+    EXPECT_TRUE(findings->empty()) << ::testing::PrintToString(*findings);
+    EXPECT_LT(std::filesystem::file_size(platform::MapPath(Configuration::kDefaultDatabaseFile)),
+              size_before);
+
+    LogInWhenAsked(kPassword);
+    frame.Action(CommandId::Login)->trigger();
+    ASSERT_TRUE(frame.IsLoggedIn());
+    EXPECT_EQ(Dump(session_.Connection()), before);
+}
+
+TEST_F(MainFrameTest, RebuildAnsweredNoStaysLoggedIn) {
+    PrepareInstalledShop();
+    LogInWhenAsked(kPassword);
+    CMainFrame frame(session_);
+    StartUp(frame);
+    for (int no_at : {0, 1}) {
+        messages_.Clear();
+        if (no_at == 1) messages_.Press(ui::MessageAnswer::Yes);
+        messages_.Press(ui::MessageAnswer::No);
+        frame.Action(CommandId::RebuildDatabase)->trigger();
+        EXPECT_EQ(messages_.MessageBoxes().size(), static_cast<size_t>(no_at + 1));
+        EXPECT_TRUE(frame.IsLoggedIn());
+        EXPECT_NE(frame.Page(), nullptr);
+        EXPECT_TRUE(session_.Connection().IsConnected());
+    }
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(MainFrameTest, BackupToAFolderAndRestoreFromIt) {
+    PrepareInstalledShop();
+    AddRows(Configuration::kDefaultDatabaseFile, "customers",
+            {{{"identitycustomerno", "1"}, {"customerfname", "Kept"}}});
+    LogInWhenAsked(kPassword);
+    CMainFrame frame(session_);
+    StartUp(frame);
+    frame.Action(CommandId::Logout)->trigger();
+    ASSERT_TRUE(frame.Action(CommandId::Backup)->isEnabled());
+
+    const std::string folder = root_.File("usb stick");
+    ASSERT_TRUE(platform::MakeFolder(folder));
+    const std::string database_folder = platform::MapPath("c:\\varnly");
+    messages_.CancelInput().Choose(QString::fromStdString(folder)).Press(ui::MessageAnswer::Ok);
+    frame.Action(CommandId::Backup)->trigger();  // cancelled: nothing happens
+    frame.Action(CommandId::Backup)->trigger();
+    EXPECT_EQ(Shown(), std::vector<std::string>{ui::kApplicationTitle.toStdString() +
+                                                "|Backup Completed Successfully"});
+    for (const char* name : {"varnly.qdb", "varnly.qdf", "varnly.qix"}) {
+        EXPECT_EQ(ReadAll(folder + "/" + name), ReadAll(database_folder + "/" + name)) << name;
+    }
+    const auto folder_request = messages_.Requests()[1];
+    EXPECT_EQ(folder_request.kind, ui::ScriptedMessageService::Kind::Folder);
+
+    // The working database changes; Restore brings the copy back.
+    AddRows(Configuration::kDefaultDatabaseFile, "customers",
+            {{{"identitycustomerno", "2"}, {"customerfname", "Lost"}}});
+    messages_.Clear();
+    messages_.Choose(QString::fromStdString(folder)).Press(ui::MessageAnswer::Ok);
+    frame.Action(CommandId::Restore)->trigger();
+    EXPECT_EQ(Shown(), std::vector<std::string>{ui::kApplicationTitle.toStdString() +
+                                                "|Database restored Successfully"});
+    dbaccess::DatabaseConnection check;
+    ASSERT_EQ(check.OpenDatabase(Configuration::kDefaultDatabaseFile, "CHECK"), 1);
+    EXPECT_EQ(Value(check, "customers", "identitycustomerno", "1", "customerfname"), "Kept");
+    EXPECT_EQ(Value(check, "customers", "identitycustomerno", "2", "customerfname"), "<missing>");
+}
+
+TEST_F(MainFrameTest, BackupLooksForTheBackupNamesBesideAnyDatabase) {
+    CreateShopDatabase("c:\\shop\\store.qdb");
+    PrepareInstalledShop();
+    ASSERT_TRUE(platform::IniFile::Write(configuration_.Path(), "VARNLY", "DatabaseFile",
+                                         "c:\\shop\\store.qdb"));
+    LogInWhenAsked(kPassword);
+    CMainFrame frame(session_);
+    StartUp(frame);
+    frame.Action(CommandId::Logout)->trigger();
+
+    const std::string folder = root_.File("backup");
+    ASSERT_TRUE(platform::MakeFolder(folder));
+    messages_.Choose(QString::fromStdString(folder)).Press(ui::MessageAnswer::Ok);
+    frame.Action(CommandId::Backup)->trigger();
+    EXPECT_EQ(Shown(), std::vector<std::string>{
+                           "Error copying database file|Error opening source file: " +
+                           platform::MapPath("c:\\shop") + "/varnly.qdb"});
+    EXPECT_FALSE(platform::FileExists(folder + "/varnly.qdb"));
+}
+
+TEST_F(MainFrameTest, BlankDatabaseIsCreatedAfreshEachTime) {
+    PrepareInstalledShop();
+    LogInWhenAsked(kPassword);
+    CMainFrame frame(session_);
+    StartUp(frame);
+    const std::string blank = platform::MapPath("c:\\varnly\\posblank.qdb");
+    std::uintmax_t first_size = 0;
+    for (int round = 0; round < 2; ++round) {
+        frame.Action(CommandId::CreateBlankDatabase)->trigger();
+        ASSERT_TRUE(platform::FileExists(blank));
+        if (round == 0) {
+            first_size = std::filesystem::file_size(blank);
+            // Something written into it is gone after the next creation.
+            AddRows("c:\\varnly\\posblank.qdb", "customers",
+                    {{{"identitycustomerno", "7"}, {"customerfname", "Scratch"}}});
+        }
+    }
+    EXPECT_EQ(std::filesystem::file_size(blank), first_size);
+    dbaccess::DatabaseConnection check;
+    ASSERT_EQ(check.OpenDatabase("c:\\varnly\\posblank.qdb", "CHECK"), 1);
+    EXPECT_EQ(Value(check, "customers", "identitycustomerno", "7", "customerfname"), "<missing>");
+    EXPECT_NE(Value(check, "states", "abbreviation", "NY", "statename"), "<missing>");
+    EXPECT_TRUE(messages_.Requests().empty());
+    // The working database stayed open all along.
+    EXPECT_TRUE(session_.Connection().IsConnected());
 }
 
 TEST_F(MainFrameTest, HelpOpensTheUserGuideAlsoFromF1) {

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace varnly::shell {
+
+class Configuration;
+class Session;
+
+// The main window's commands that look after the database files as a whole:
+// rebuilding the working database, backing its three files up to a folder the
+// user chooses and restoring them from one, and creating the blank database.
+// Each runs to its end inside the call, asking and telling the user through
+// the message service.
+class MaintenanceCommands {
+public:
+    // Asks the point-of-sale page to settle its sale and removes it; false
+    // when the page refused, which ends the command.
+    using ClosePage = std::function<bool()>;
+
+    MaintenanceCommands(Session& session, const Configuration& configuration,
+                        ClosePage close_page, QWidget* parent);
+
+    // Declares what the schema lacks, asks twice, closes the page, logs out
+    // (closing the connection) and compacts the working database. The user
+    // logs in again afterwards.
+    void RebuildDatabase();
+    // Copies varnly.qdb, .qdf and .qix from the working database's folder to
+    // a chosen folder, or back.
+    void Backup();
+    void Restore();
+    // Creates "c:\varnly\posblank.qdb" with the full schema, replacing an
+    // older one; says nothing either way.
+    void CreateBlankDatabase();
+    // The blank database, then the export step, which does nothing yet.
+    void ExportDatabase();
+
+    static const char* const kBlankDatabase;
+    static const char* const kChooseBackupFolder;
+    static const char* const kChooseRestoreFolder;
+
+private:
+    // Copies the three files between the two folders (native paths).
+    bool CopyFiles(const std::string& from_folder, const std::string& to_folder);
+    // The native folder of the working database.
+    std::string DatabaseFolder() const;
+
+    Session& session_;
+    const Configuration& configuration_;
+    ClosePage close_page_;
+    QWidget* parent_;
+};
+
+}  // namespace varnly::shell
