@@ -117,6 +117,13 @@ IniFile IniFile::Load(const std::string& path) {
     return IniFile(content.str());
 }
 
+std::optional<IniFile> IniFile::LoadForUpdate(const std::string& path) {
+    if (FileExists(path) && !std::ifstream(path, std::ios::binary)) {
+        return std::nullopt;
+    }
+    return Load(path);
+}
+
 std::optional<size_t> IniFile::FindSection(std::string_view section) const {
     const std::string_view wanted = Trimmed(section);
     for (size_t i = 0; i < lines_.size(); ++i) {
@@ -224,12 +231,12 @@ std::string IniFile::Read(const std::string& path, std::string_view section, std
 
 bool IniFile::Write(const std::string& path, std::string_view section, std::string_view key,
                     std::string_view value) {
-    if (FileExists(path) && !std::ifstream(path, std::ios::binary)) {
-        return false;  // an unreadable file is not replaced by a new one
+    std::optional<IniFile> file = LoadForUpdate(path);
+    if (!file) {
+        return false;
     }
-    IniFile file = Load(path);
-    file.SetValue(section, key, value);
-    return file.Save(path);
+    file->SetValue(section, key, value);
+    return file->Save(path);
 }
 
 }  // namespace varnly::platform

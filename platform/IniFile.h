@@ -28,6 +28,10 @@ public:
 
     // Reads the file; a missing or unreadable file reads as empty.
     static IniFile Load(const std::string& path);
+    // Reads the file before changing it: a missing file is empty, and an
+    // existing file that cannot be read gives nothing, so that it is never
+    // replaced by a file holding only the new keys.
+    static std::optional<IniFile> LoadForUpdate(const std::string& path);
 
     // Nothing when the section or the key is absent; an empty value is a value.
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;

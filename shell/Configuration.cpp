@@ -72,13 +72,16 @@ ConnectionParameters Configuration::ReadConnectionParameters() const {
 }
 
 bool Configuration::SaveConnectionParameters(const ConnectionParameters& parameters) const {
-    platform::IniFile file = platform::IniFile::Load(path_);
-    file.SetValue(kConnectionType, "MultiUser", parameters.network ? "Y" : "N");
-    file.SetValue(parameters.network ? kNetwork : kLocal, "DatabaseFile", parameters.databaseFile);
-    file.SetValue(kNetwork, "ServerPort", parameters.serverPort);
-    file.SetValue(kNetwork, "ServerIP", parameters.serverIp);
-    file.SetValue(kImages, "ImageFolder", parameters.imageFolder);
-    return file.Save(path_);
+    std::optional<platform::IniFile> file = platform::IniFile::LoadForUpdate(path_);
+    if (!file) {
+        return false;
+    }
+    file->SetValue(kConnectionType, "MultiUser", parameters.network ? "Y" : "N");
+    file->SetValue(parameters.network ? kNetwork : kLocal, "DatabaseFile", parameters.databaseFile);
+    file->SetValue(kNetwork, "ServerPort", parameters.serverPort);
+    file->SetValue(kNetwork, "ServerIP", parameters.serverIp);
+    file->SetValue(kImages, "ImageFolder", parameters.imageFolder);
+    return file->Save(path_);
 }
 
 std::string Configuration::BootstrapAdministratorPasswordHash() const {

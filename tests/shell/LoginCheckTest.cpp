@@ -14,6 +14,8 @@ using testing::Row;
 
 enum class Mode { Local, Network };
 
+void PrintTo(Mode mode, std::ostream* out) { *out << (mode == Mode::Local ? "local" : "network"); }
+
 std::string Hash(const std::string& password) { return model::HashPassword(password).value(); }
 
 // The shop's employees and access codes, reached locally or through a real
