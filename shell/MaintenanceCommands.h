@@ -1,20 +1,20 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "shell/DatabaseMaintenance.h"
 
 class QWidget;
 
 namespace varnly::shell {
 
-class Configuration;
-class Session;
-
 // The main window's commands that look after the database files as a whole:
 // rebuilding the working database, backing its three files up to a folder the
 // user chooses and restoring them from one, and creating the blank database.
 // Each runs to its end inside the call, asking and telling the user through
-// the message service.
+// the message service; the work itself is DatabaseMaintenance's.
 class MaintenanceCommands {
 public:
     // Asks the point-of-sale page to settle its sale and removes it; false
@@ -28,8 +28,8 @@ public:
     // (closing the connection) and compacts the working database. The user
     // logs in again afterwards.
     void RebuildDatabase();
-    // Copies varnly.qdb, .qdf and .qix from the working database's folder to
-    // a chosen folder, or back.
+    // Copies the working database's three files (under their own names) to a
+    // chosen folder, or back, all three or none.
     void Backup();
     void Restore();
     // Creates "c:\varnly\posblank.qdb" with the full schema, replacing an
@@ -43,13 +43,10 @@ public:
     static const char* const kChooseRestoreFolder;
 
 private:
-    // Copies the three files between the two folders (native paths).
-    bool CopyFiles(const std::string& from_folder, const std::string& to_folder);
-    // The native folder of the working database.
-    std::string DatabaseFolder() const;
+    // The folder chosen in the folder chooser, nothing on Cancel.
+    std::optional<std::string> ChooseFolder(const char* caption) const;
 
-    Session& session_;
-    const Configuration& configuration_;
+    DatabaseMaintenance maintenance_;
     ClosePage close_page_;
     QWidget* parent_;
 };

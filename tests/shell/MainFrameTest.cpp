@@ -494,7 +494,7 @@ TEST_F(MainFrameTest, BackupToAFolderAndRestoreFromIt) {
     EXPECT_EQ(Value(check, "customers", "identitycustomerno", "2", "customerfname"), "<missing>");
 }
 
-TEST_F(MainFrameTest, BackupLooksForTheBackupNamesBesideAnyDatabase) {
+TEST_F(MainFrameTest, BackupCopiesTheWorkingDatabaseUnderItsOwnNames) {
     CreateShopDatabase("c:\\shop\\store.qdb");
     PrepareInstalledShop();
     ASSERT_TRUE(platform::IniFile::Write(configuration_.Path(), "VARNLY", "DatabaseFile",
@@ -508,9 +508,12 @@ TEST_F(MainFrameTest, BackupLooksForTheBackupNamesBesideAnyDatabase) {
     ASSERT_TRUE(platform::MakeFolder(folder));
     messages_.Choose(QString::fromStdString(folder)).Press(ui::MessageAnswer::Ok);
     frame.Action(CommandId::Backup)->trigger();
-    EXPECT_EQ(Shown(), std::vector<std::string>{
-                           "Error copying database file|Error opening source file: " +
-                           platform::MapPath("c:\\shop") + "/varnly.qdb"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{ui::kApplicationTitle.toStdString() +
+                                                "|Backup Completed Successfully"});
+    for (const char* name : {"store.qdb", "store.qdf", "store.qix"}) {
+        EXPECT_EQ(ReadAll(folder + "/" + name), ReadAll(platform::MapPath("c:\\shop") + "/" + name))
+            << name;
+    }
     EXPECT_FALSE(platform::FileExists(folder + "/varnly.qdb"));
 }
 
