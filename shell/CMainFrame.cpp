@@ -235,6 +235,10 @@ void CMainFrame::ShowLoggedIn() {
     page_ = page;
     setCentralWidget(page);
     page->show();
+    // The keyboard goes back to the main window (F1 and the page's keys) once
+    // the login dialog is gone.
+    activateWindow();
+    page->setFocus();
     UpdateCommandStates();
 }
 
