@@ -99,15 +99,15 @@ void CMainFrame::SetDesktopLauncher(DesktopLauncher* launcher) {
 }
 
 void CMainFrame::BuildActions() {
-    for (const CommandSpec& spec : AllCommands()) {
-        auto* action = new QAction(ToQString(spec.text), this);
-        action->setToolTip(QString::fromStdString(PlainText(spec.text)));
-        if (const auto picture = ToolbarPicture(spec.id)) {
+    for (const CommandInfo& info : AllCommands()) {
+        auto* action = new QAction(ToQString(info.text), this);
+        action->setToolTip(QString::fromStdString(PlainText(info.text)));
+        if (const auto picture = ToolbarPicture(info.id)) {
             action->setIcon(resources::Icon(*picture));
             // The pictures are for the toolbar; the menus stay plain text.
             action->setIconVisibleInMenu(false);
         }
-        const CommandId id = spec.id;
+        const CommandId id = info.id;
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
         actions_[id] = action;
     }
@@ -116,9 +116,9 @@ void CMainFrame::BuildActions() {
 }
 
 void CMainFrame::BuildMenus() {
-    for (const MenuSpec& spec : MainMenu()) {
-        QMenu* menu = menuBar()->addMenu(ToQString(spec.title));
-        for (const auto& entry : spec.entries) {
+    for (const MenuLayout& layout : MainMenu()) {
+        QMenu* menu = menuBar()->addMenu(ToQString(layout.title));
+        for (const auto& entry : layout.entries) {
             if (entry) {
                 menu->addAction(Action(*entry));
             } else {
@@ -339,9 +339,9 @@ void CMainFrame::StartCalculator() {
 }
 
 void CMainFrame::ShowNotAvailable(CommandId id) {
-    const CommandSpec& spec = Command(id);
-    const QString name = spec.caption.empty() ? QString::fromStdString(PlainText(spec.text))
-                                              : ToQString(spec.caption);
+    const CommandInfo& info = Command(id);
+    const QString name = info.caption.empty() ? QString::fromStdString(PlainText(info.text))
+                                              : ToQString(info.caption);
     ui::Messages().ShowMessage(
         QStringLiteral("\"%1\" is not available in this version.").arg(name), QString(),
         ui::MessageButtons::Ok, ui::MessageIcon::Information, this);

@@ -14,7 +14,7 @@ using C = CommandId;
 using R = EnableRule;
 using P = Permission;
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandInfo kCommands[] = {
     {C::SystemSetup, "System Setup", R::Permission, P::SystemSetup, ids::kSystemSetupDialog,
      "System Setup"},
     {C::SystemDefaults, "System Defaults", R::Permission, P::SystemDefaultsSetup,
@@ -124,7 +124,7 @@ constexpr std::optional<CommandId> kHelpMenu[] = {
     C::About, C::Help,
 };
 
-constexpr MenuSpec kMenus[] = {
+constexpr MenuLayout kMenus[] = {
     {"Se&tup", kSetupMenu},     {"Miscellaneous", kMiscellaneousMenu},
     {"&Banking", kBankingMenu}, {"Utility", kUtilityMenu},
     {"&Reports", kReportsMenu}, {"&Payroll", kPayrollMenu},
@@ -141,7 +141,7 @@ constexpr std::optional<CommandId> kToolbar[] = {
     C::Help,
 };
 
-// Command() finds each spec at its enumerator's position.
+// Command() finds each command at its enumerator's position.
 constexpr bool InEnumOrder() {
     for (size_t i = 0; i < std::size(kCommands); ++i) {
         if (static_cast<size_t>(kCommands[i].id) != i) return false;
@@ -152,20 +152,20 @@ static_assert(InEnumOrder(), "kCommands must list every command in enumerator or
 
 }  // namespace
 
-std::span<const CommandSpec> AllCommands() { return kCommands; }
+std::span<const CommandInfo> AllCommands() { return kCommands; }
 
-const CommandSpec& Command(CommandId id) {
+const CommandInfo& Command(CommandId id) {
     return kCommands[static_cast<size_t>(id)];
 }
 
-std::span<const MenuSpec> MainMenu() { return kMenus; }
+std::span<const MenuLayout> MainMenu() { return kMenus; }
 
 std::span<const std::optional<CommandId>> MainToolbar() { return kToolbar; }
 
 bool IsCommandEnabled(CommandId id, const PermissionSet& permissions, bool logged_in) {
-    const CommandSpec& spec = Command(id);
-    switch (spec.rule) {
-        case EnableRule::Permission: return logged_in && permissions.Has(spec.permission);
+    const CommandInfo& info = Command(id);
+    switch (info.rule) {
+        case EnableRule::Permission: return logged_in && permissions.Has(info.permission);
         case EnableRule::LoggedIn: return logged_in;
         case EnableRule::LoggedOut: return !logged_in;
         case EnableRule::Always: return true;

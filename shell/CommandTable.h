@@ -75,7 +75,7 @@ enum class EnableRule {
     Always,
 };
 
-struct CommandSpec {
+struct CommandInfo {
     CommandId id;
     // The menu text with its mnemonic ("E&xit"); for the toolbar-only
     // commands the tool tip.
@@ -91,18 +91,18 @@ struct CommandSpec {
 
 // One top-level menu: its title and its entries in order, where an empty
 // entry stands for a separator.
-struct MenuSpec {
+struct MenuLayout {
     std::string_view title;
     std::span<const std::optional<CommandId>> entries;
 };
 
 // Every command, in menu order, the toolbar-only commands last.
-std::span<const CommandSpec> AllCommands();
-// The spec of one command.
-const CommandSpec& Command(CommandId id);
+std::span<const CommandInfo> AllCommands();
+// The table entry of one command.
+const CommandInfo& Command(CommandId id);
 
 // The top-level menus in order.
-std::span<const MenuSpec> MainMenu();
+std::span<const MenuLayout> MainMenu();
 // The toolbar buttons in order; an empty entry stands for a gap.
 std::span<const std::optional<CommandId>> MainToolbar();
 

@@ -114,8 +114,8 @@ TEST(CommandTable, DailyReportsOnlyUserSeesItsCommandAndTheLoggedInOnes) {
 
 TEST(CommandTable, LoggedOutOnlyTheStartingCommandsAreEnabled) {
     std::set<CommandId> enabled;
-    for (const CommandSpec& spec : AllCommands()) {
-        if (IsCommandEnabled(spec.id, PermissionSet::All(), false)) enabled.insert(spec.id);
+    for (const CommandInfo& info : AllCommands()) {
+        if (IsCommandEnabled(info.id, PermissionSet::All(), false)) enabled.insert(info.id);
     }
     const std::set<CommandId> expected = {
         C::Login,   C::Exit,   C::CreateBlankDatabase, C::ExportDatabase,   C::Backup,
@@ -145,7 +145,7 @@ TEST(CommandTable, MenusHoldEveryMenuCommandInOrderWithTheirSeparators) {
     };
     std::vector<std::vector<std::string>> actual;
     std::multiset<CommandId> in_menus;
-    for (const MenuSpec& menu : MainMenu()) {
+    for (const MenuLayout& menu : MainMenu()) {
         std::vector<std::string> items = {std::string(menu.title)};
         for (const auto& entry : menu.entries) {
             items.push_back(entry ? std::string(Command(*entry).text) : "-");
@@ -155,9 +155,9 @@ TEST(CommandTable, MenusHoldEveryMenuCommandInOrderWithTheirSeparators) {
     }
     EXPECT_EQ(actual, expected);
     // Every command except the toolbar's own Backup and Restore is in a menu once.
-    for (const CommandSpec& spec : AllCommands()) {
-        const size_t wanted = (spec.id == C::Backup || spec.id == C::Restore) ? 0 : 1;
-        EXPECT_EQ(in_menus.count(spec.id), wanted) << spec.text;
+    for (const CommandInfo& info : AllCommands()) {
+        const size_t wanted = (info.id == C::Backup || info.id == C::Restore) ? 0 : 1;
+        EXPECT_EQ(in_menus.count(info.id), wanted) << info.text;
     }
 }
 
