@@ -216,6 +216,10 @@ void WriteTextField(char* field, size_t width, std::string_view text) {
 }
 
 int ReadNumberField(const char* field) {
+    // -1 ("none") is the most common value of all.
+    if (field[0] == '-' && field[1] == '1' && field[2] == '\0') {
+        return -1;
+    }
     // Nearly every field holds an optional minus and up to 10 digits ending at
     // its NUL: eight bytes are tested and converted at once, and everything
     // else is left to the full rules.
@@ -256,10 +260,39 @@ int ReadNumberField(const char* field) {
 void WriteNumberField(char* field, int64_t value) {
     const int64_t clamped = std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                 std::numeric_limits<int32_t>::max());
-    char text[format::kNumberWidth + 1] = {};
-    auto result = std::to_chars(text, text + sizeof text, clamped);
-    WriteTextField(field, format::kNumberWidth,
-                   std::string_view(text, static_cast<size_t>(result.ptr - text)));
+    const bool negative = clamped < 0;
+    auto rest = static_cast<uint32_t>(negative ? -clamped : clamped);
+    static constexpr uint32_t kPowers[] = {1,      10,      100,      1000,      10000,
+                                           100000, 1000000, 10000000, 100000000, 1000000000};
+    // The number of digits from the number of bits (log10 2 is about 1233 / 4096).
+    const int estimate = ((32 - __builtin_clz(rest | 1)) * 1233) >> 12;
+    int digits = estimate + ((rest | 1) >= kPowers[estimate] ? 1 : 0);
+    // The field holds 10 characters before its NUL: a longer text is cut.
+    size_t length = (negative ? 1 : 0) + static_cast<size_t>(digits);
+    if (length > format::kNumberWidth - 1) {
+        rest /= 10;
+        --digits;
+        length = format::kNumberWidth - 1;
+    }
+    // Made in a zeroed scratch field, digits from the last; the field is then
+    // written whole: text, NUL and zero fill.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char text[format::kNumberWidth] = {};
+    text[0] = '-';
+    char* at = text + length;
+    for (; digits >= 2; digits -= 2) {
+        const uint32_t pair = rest % 100;
+        rest /= 100;
+        at -= 2;
+        std::memcpy(at, kPairs + 2 * pair, 2);
+    }
+    if (digits == 1) {
+        *--at = static_cast<char>('0' + rest);
+    }
+    std::memcpy(field, text, format::kNumberWidth);
 }
 
 bool ReadFlagField(const char* field) { return *field == 'Y' || *field == 'y'; }

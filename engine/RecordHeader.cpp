@@ -42,9 +42,24 @@ bool RecordHeader::IsOfTable(std::string_view table) const {
     // Headers carry the name as the table was created: compare those bytes
     // first, and ignoring case only when they differ.
     const char* field = &bytes_[kRecTableName];
-    if (table.size() < kNameWidth && std::memcmp(field, table.data(), table.size()) == 0 &&
-        field[table.size()] == '\0') {
-        return true;
+    const size_t n = table.size();
+    if (n < kNameWidth && field[n] == '\0') {
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t a;
+            uint64_t b;
+            std::memcpy(&a, field + i, sizeof a);
+            std::memcpy(&b, table.data() + i, sizeof b);
+            if (a != b) {
+                break;
+            }
+        }
+        while (i < n && field[i] == table[i]) {
+            ++i;
+        }
+        if (i == n) {
+            return true;
+        }
     }
     return EqualsIgnoringCase(TableName(), table);
 }

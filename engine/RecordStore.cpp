@@ -554,7 +554,11 @@ bool RecordStore::DeleteRecord(std::string_view table, int64_t /*definition_offs
     return true;
 }
 
-void RecordStore::BeginScan() { window_length_ = 0; }
+void RecordStore::BeginScan(int first, int last) {
+    window_length_ = 0;
+    scan_first_ = std::max(0, first);
+    scan_last_ = std::max(scan_first_, last);
+}
 
 const char* RecordStore::ScanBytes(int64_t offset, size_t n, bool forward, bool at_header) {
     if (!shared_) {
@@ -625,15 +629,22 @@ RecordStore::ScanResult RecordStore::ScanRecord(int64_t offset, RecordHeader& he
     if (!shared_) {
         // A walk stalls on each record it reaches, as the next offset is only
         // known from the header before it: ask for a record a few places on
-        // in time, guessing that records of the same length lie side by side.
+        // in time (its header and the part of its data the walk looks at),
+        // guessing that records of the same length lie side by side.
         constexpr int64_t kRecordsAhead = 4;
         constexpr int64_t kLine = 64;
         const int64_t step = static_cast<int64_t>(RecordHeader::kSize) + length;
         const int64_t ahead = forward ? offset + kRecordsAhead * step : offset - kRecordsAhead * step;
-        const int64_t span = std::min<int64_t>(step, 2048);
-        if (const char* bytes = mapped_.Held(ahead, static_cast<size_t>(span))) {
-            for (int64_t at = 0; at < span; at += kLine) {
+        if (const char* bytes = mapped_.Held(ahead, static_cast<size_t>(step))) {
+            __builtin_prefetch(bytes);
+            __builtin_prefetch(bytes + RecordHeader::kSize - 1);
+            const int64_t first = static_cast<int64_t>(RecordHeader::kSize) + scan_first_;
+            const int64_t last = static_cast<int64_t>(RecordHeader::kSize) + std::min<int64_t>(scan_last_, length);
+            for (int64_t at = first; at < last; at += kLine) {
                 __builtin_prefetch(bytes + at);
+            }
+            if (first < last) {
+                __builtin_prefetch(bytes + last - 1);
             }
         }
     }

@@ -68,14 +68,16 @@ public:
     // Walking many records: they are read through a large window of the file,
     // because the records of a walk mostly lie close together. A chain walk
     // runs backwards through the file, a walk of a result set forwards.
-    // BeginScan() drops what an earlier walk read.
+    // BeginScan() drops what an earlier walk read, and may name the part of
+    // each record's data the walk looks at ([first, last) from the data's
+    // start), which is all the walk asks for ahead of time.
     enum class ScanResult {
         kOk,          // header and data in hand
         kNoData,      // the header is in hand but not the data: another engine holds
                       // the header's lock (shared mode) or the file ends early
         kUnreadable,  // no record header at this offset
     };
-    void BeginScan();
+    void BeginScan(int first = 0, int last = format::kMaxRecordLength);
     // data stays valid until the next call.
     ScanResult ScanRecord(int64_t offset, RecordHeader& header, std::string_view& data,
                           bool forward = false);
@@ -130,6 +132,8 @@ private:
     // Exclusive mode: the file mapped around the latest walk; it stays
     // current as this engine writes, since the mapping shares the page cache.
     platform::FileWindow mapped_;
+    int scan_first_ = 0;       // the part of the data the walk looks at
+    int scan_last_ = format::kMaxRecordLength;
     int64_t last_read_ = -1;   // where the latest read of a record began
     int64_t read_end_ = -1;    // and where it ended
 };

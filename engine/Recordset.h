@@ -117,6 +117,10 @@ private:
     // The value of a column in a row for sorting and finding; false when the
     // row is skipped.
     bool RowValue(const ResultRow& row, int offset, int length, std::string& value);
+    // The same as a view, valid until the next record is read; scratch holds
+    // the row's work copy when the value comes from there.
+    bool RowValueView(const ResultRow& row, int offset, int length, std::string_view& value,
+                      std::string& scratch);
     // Sets or clears a row's selected mark and keeps the count; a null text
     // stores nothing on that failure.
     bool MarkSelected(int row, bool selected, const char* read_text, const char* write_text);

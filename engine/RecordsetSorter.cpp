@@ -1,72 +1,63 @@
 #include "engine/RecordsetSorter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "engine/Fields.h"
 #include "engine/Recordset.h"
+#include "engine/SortKeys.h"
 #include "engine/StorageEngine.h"
 
 namespace varnly::engine {
 
-namespace {
-
-bool IsNumberType(int type) { return type == 1 || type == 2 || type == 3; }
-
-// A row to sort: its key as the index would hold it and the row itself.
-struct SortEntry {
-    std::string key;
-    ResultRow row;
-};
-
-// The key a value sorts by: padded to the column length (right-justified for
-// number types), an empty value as "!", cut like index keys to 100 characters.
-std::string SortKey(std::string value, int type, size_t width) {
-    if (value.empty()) {
-        value.assign(1, '!');
+bool Recordset::RowValue(const ResultRow& row, int offset, int length, std::string& value) {
+    std::string_view view;
+    if (!RowValueView(row, offset, length, view, value)) {
+        return false;
     }
-    std::string key = IsNumberType(type) ? PadLeft(value, width) : PadRight(value, width);
-    key.resize(std::min({key.size(), key.find('\0'), format::kMaxKeyLength}));
-    return key;
+    value.assign(view);
+    return true;
 }
 
-}  // namespace
-
-bool Recordset::RowValue(const ResultRow& row, int offset, int length, std::string& value) {
+bool Recordset::RowValueView(const ResultRow& row, int offset, int length, std::string_view& value,
+                             std::string& scratch) {
     std::string_view data;
-    std::string copy;
     RecordHeader header;
-    const bool use_copy = row.IsNew() || (!row.IsDeleted() && row.WorkCopy() >= 0);
-    if (use_copy) {
-        if (row.WorkCopy() < 0) {
+    const bool is_new = row.IsNew();
+    const bool deleted = row.IsDeleted();
+    const int64_t work_copy = is_new || !deleted ? row.WorkCopy() : -1;
+    if (is_new || (!deleted && work_copy >= 0)) {
+        if (work_copy < 0) {
             return false;
         }
-        copy.resize(static_cast<size_t>(record_length_));
-        if (!engine_.work_file_.ReadAt(row.WorkCopy(), copy.data(), copy.size())) {
+        scratch.resize(static_cast<size_t>(record_length_));
+        if (!engine_.work_file_.ReadAt(work_copy, scratch.data(), scratch.size())) {
             return false;
         }
-        data = copy;
+        data = scratch;
     } else {
-        if (row.RecordOffset() < 0) {
+        const int64_t record = row.RecordOffset();
+        if (record < 0) {
             return false;
         }
-        const RecordStore::ScanResult read = engine_.records_.ScanRecord(row.RecordOffset(), header, data, true);
+        const RecordStore::ScanResult read = engine_.records_.ScanRecord(record, header, data, true);
         if (read == RecordStore::ScanResult::kUnreadable || !header.IsOfTable(table_)) {
             return false;
         }
         if (read == RecordStore::ScanResult::kNoData) {
             // Another engine is editing the record: its value cannot be read
             // now, but the row stays in the set, sorting as an empty value.
-            if (!engine_.records_.IsRecordLockedByOther(row.RecordOffset())) {
+            if (!engine_.records_.IsRecordLockedByOther(record)) {
                 return false;
             }
             data = std::string_view();
         }
     }
-    value.clear();
+    value = std::string_view();
     if (static_cast<size_t>(offset) + static_cast<size_t>(length) <= data.size()) {
-        value = std::string(TrimmedView(data.substr(static_cast<size_t>(offset), static_cast<size_t>(length))));
+        value = TrimmedView(data.substr(static_cast<size_t>(offset), static_cast<size_t>(length)));
     }
     return true;
 }
@@ -91,38 +82,29 @@ int RecordsetSorter::Sort(const char* column, bool ascending) {
     }
     const std::string column_name(definition->ColumnName(place.index));
 
-    // The rows are ordered in memory, stable, exactly as a walk of a B+-tree
-    // of their keys would give them: equal keys keep their order ascending and
-    // come reversed descending.
-    const auto width = static_cast<size_t>(place.length);
-    std::vector<SortEntry> entries;
-    entries.reserve(static_cast<size_t>(rs.rows_->RowCount()));
+    // The rows are ordered in memory exactly as a walk of a B+-tree of their
+    // keys would give them: equal keys keep their order ascending and come
+    // reversed descending.
+    const int count = rs.rows_->RowCount();
+    SortKeys keys(place.type, static_cast<size_t>(place.length));
+    keys.Reserve(static_cast<size_t>(count));
     ResultRow row;
-    std::string value;
-    rs.engine_.records_.BeginScan();
-    for (int n = 1; n <= rs.rows_->RowCount(); ++n) {
-        if (rs.ReadRow(n, row) && rs.RowValue(row, place.offset, place.length, value)) {
-            entries.push_back({SortKey(value, place.type, width), row});
-        }
+    std::string_view value;
+    std::string scratch;
+    int selected = 0;
+    rs.engine_.records_.BeginScan(place.offset, place.offset + place.length);
+    for (int n = 1; n <= count; ++n) {
+        if (rs.ReadRow(n, row) && rs.RowValueView(row, place.offset, place.length, value, scratch)) {
+            keys.Add(value, static_cast<uint32_t>(n));
+            selected += row.IsSelected() ? 1 : 0;
+        }  // skipped rows are left out
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
-        return CompareIgnoringCase(a.key, b.key) < 0;
-    });
-    if (!ascending) {
-        std::reverse(entries.begin(), entries.end());
-    }
-    if (!entries.empty()) {
-        std::unique_ptr<ResultSetFile> sorted = ResultSetFile::Create();
-        bool ok = true;
-        int selected = 0;
-        for (const SortEntry& entry : entries) {
-            ok = ok && sorted->Append(entry.row);
-            selected += entry.row.IsSelected() ? 1 : 0;
+    if (keys.Count() > 0) {
+        std::vector<uint32_t> order = keys.Order();
+        if (!ascending) {
+            std::reverse(order.begin(), order.end());
         }
-        if (!ok || !sorted->Flush()) {
-            return rs.Fail("RecordsetSort: Disk-Write error");
-        }
-        rs.rows_ = std::move(sorted);
+        rs.rows_->Reorder(order);
         rs.pending_known_ = false;  // rows have new numbers
         rs.current_ = 1;
         // Rows that could not be sorted are left behind, marks and all: the
@@ -158,7 +140,7 @@ int RecordsetSorter::FindRow(const char* column, const char* text) {
     const std::string_view wanted(text);
     ResultRow row;
     std::string value;
-    rs.engine_.records_.BeginScan();
+    rs.engine_.records_.BeginScan(place.offset, place.offset + place.length);
     for (int n = 1; n <= rs.rows_->RowCount(); ++n) {
         if (!rs.ReadRow(n, row) || !row.IsReachable() ||
             !rs.RowValue(row, place.offset, place.length, value)) {

@@ -112,8 +112,13 @@ std::unique_ptr<ResultSetFile> ResultSetBuilder::Build() {
 }
 
 bool ResultSetBuilder::AppendRow(ResultSetFile& out, int64_t record_offset) {
-    return out.Append(ResultRow::Make(table_, definition_offset_, record_offset,
-                                      definition_.RecordLength(), false));
+    // Rows differ only in their record offset: the rest is made once.
+    if (!row_template_) {
+        row_template_ = ResultRow::Make(table_, definition_offset_, -1, definition_.RecordLength(), false);
+    }
+    ResultRow row = *row_template_;
+    row.SetRecordOffset(record_offset);
+    return out.Append(row);
 }
 
 bool ResultSetBuilder::FromIndex(const FilterColumn& lookup, ResultSetFile& out) {
@@ -185,7 +190,14 @@ bool ResultSetBuilder::FromIndex(const FilterColumn& lookup, ResultSetFile& out)
 bool ResultSetBuilder::FromScan(ResultSetFile& out) {
     std::vector<int64_t> matches;
     RecordStore& records = engine_.records_;
-    records.BeginScan();
+    // Only the columns of the conditions are looked at.
+    int first = format::kMaxRecordLength;
+    int last = 0;
+    for (const FilterColumn& filter : filters_) {
+        first = std::min(first, filter.offset);
+        last = std::max(last, filter.offset + filter.length);
+    }
+    records.BeginScan(std::min(first, last), last);
     RecordHeader header;
     std::string_view data;
     for (int64_t offset = definition_.LastRecord(); offset >= 0;) {

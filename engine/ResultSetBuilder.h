@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,7 @@ private:
     const int64_t definition_offset_;
     std::vector<FilterColumn>& filters_;
     std::string table_;
+    std::optional<ResultRow> row_template_;
 };
 
 }  // namespace varnly::engine

@@ -47,7 +47,7 @@ bool ResultSetFile::WriteBack(Block& block) {
     const int64_t first_row = static_cast<int64_t>(block.number) * kRowsPerBlock + block.dirty_first;
     const size_t length = static_cast<size_t>(block.dirty_last - block.dirty_first) * ResultRow::kSize;
     if (!file_->WriteAt(first_row * static_cast<int64_t>(ResultRow::kSize),
-                       block.bytes.data() + static_cast<size_t>(block.dirty_first) * ResultRow::kSize,
+                       block.bytes.get() + static_cast<size_t>(block.dirty_first) * ResultRow::kSize,
                        length)) {
         return false;
     }
@@ -57,49 +57,56 @@ bool ResultSetFile::WriteBack(Block& block) {
 
 ResultSetFile::Block* ResultSetFile::Fetch(int block_number) {
     ++clock_;
-    // Walks and field reads stay in one block for a long time.
-    if (last_ < blocks_.size() && blocks_[last_].number == block_number) {
-        blocks_[last_].last_use = clock_;
-        return &blocks_[last_];
+    const auto number = static_cast<size_t>(block_number);
+    if (number < slot_of_.size() && slot_of_[number] >= 0) {
+        Block& block = blocks_[static_cast<size_t>(slot_of_[number])];
+        block.last_use = clock_;
+        return &block;
     }
-    for (Block& block : blocks_) {
-        if (block.number == block_number) {
-            block.last_use = clock_;
-            last_ = static_cast<size_t>(&block - blocks_.data());
-            return &block;
-        }
+    if (number >= slot_of_.size()) {
+        slot_of_.resize(number + 1, -1);
     }
     Block* slot = nullptr;
     if (blocks_.size() < kMaxBlocks) {
         slot = &blocks_.emplace_back();
-        slot->bytes.resize(static_cast<size_t>(kRowsPerBlock) * ResultRow::kSize);
+        slot->bytes.reset(new char[static_cast<size_t>(kRowsPerBlock) * ResultRow::kSize]);
     } else {
         slot = &*std::min_element(blocks_.begin(), blocks_.end(),
                                   [](const Block& a, const Block& b) { return a.last_use < b.last_use; });
         if (!WriteBack(*slot)) {
             return nullptr;
         }
+        slot_of_[static_cast<size_t>(slot->number)] = -1;
     }
     slot->number = -1;
     const int first_row = block_number * kRowsPerBlock;
-    const int rows_in_file = std::clamp(rows_ - first_row, 0, kRowsPerBlock);
+    const int rows_in_file = std::clamp(stored_ - first_row, 0, kRowsPerBlock);
     const size_t wanted = static_cast<size_t>(rows_in_file) * ResultRow::kSize;
     // Rows appended but not yet written back are only in the cache, never in
     // the file, so a short read here is normal.
     if (file_ && file_->ReadSomeAt(static_cast<int64_t>(first_row) * static_cast<int64_t>(ResultRow::kSize),
-                         slot->bytes.data(), wanted) < 0) {
+                         slot->bytes.get(), wanted) < 0) {
         return nullptr;
     }
     slot->number = block_number;
     slot->dirty_first = slot->dirty_last = 0;
     slot->last_use = clock_;
-    last_ = static_cast<size_t>(slot - blocks_.data());
+    slot_of_[number] = static_cast<int>(slot - blocks_.data());
     return slot;
 }
 
-char* ResultSetFile::RowBytes(int row, bool for_writing) {
-    const int index = row - 1;
-    Block* block = Fetch(index / kRowsPerBlock);
+char* ResultSetFile::RowBytes(int stored_row, bool for_writing) {
+    const int index = stored_row - 1;
+    const int number = index / kRowsPerBlock;
+    // Walks stay in one block for a long time.
+    Block* block = nullptr;
+    if (last_ < blocks_.size() && blocks_[last_].number == number) {
+        block = &blocks_[last_];
+        block->last_use = ++clock_;
+    } else {
+        block = Fetch(number);
+        last_ = block != nullptr ? static_cast<size_t>(block - blocks_.data()) : blocks_.size();
+    }
     if (block == nullptr) {
         return nullptr;
     }
@@ -113,25 +120,28 @@ char* ResultSetFile::RowBytes(int row, bool for_writing) {
             block->dirty_last = std::max(block->dirty_last, in_block + 1);
         }
     }
-    return block->bytes.data() + static_cast<size_t>(in_block) * ResultRow::kSize;
+    return block->bytes.get() + static_cast<size_t>(in_block) * ResultRow::kSize;
 }
 
 bool ResultSetFile::Append(const ResultRow& row) {
-    ++rows_;
-    char* bytes = RowBytes(rows_, true);
+    ++stored_;
+    char* bytes = RowBytes(stored_, true);
     if (bytes == nullptr) {
-        --rows_;
+        --stored_;
         return false;
     }
     std::memcpy(bytes, row.Bytes(), ResultRow::kSize);
+    if (order_) {
+        order_->push_back(static_cast<uint32_t>(stored_ - 1));
+    }
     return true;
 }
 
 bool ResultSetFile::Read(int row, ResultRow& out) {
-    if (row < 1 || row > rows_) {
+    if (row < 1 || row > RowCount()) {
         return false;
     }
-    const char* bytes = RowBytes(row, false);
+    const char* bytes = RowBytes(StoredRow(row), false);
     if (bytes == nullptr) {
         return false;
     }
@@ -140,15 +150,24 @@ bool ResultSetFile::Read(int row, ResultRow& out) {
 }
 
 bool ResultSetFile::Write(int row, const ResultRow& in) {
-    if (row < 1 || row > rows_) {
+    if (row < 1 || row > RowCount()) {
         return false;
     }
-    char* bytes = RowBytes(row, true);
+    char* bytes = RowBytes(StoredRow(row), true);
     if (bytes == nullptr) {
         return false;
     }
     std::memcpy(bytes, in.Bytes(), ResultRow::kSize);
     return true;
+}
+
+void ResultSetFile::Reorder(const std::vector<uint32_t>& rows) {
+    std::vector<uint32_t> order;
+    order.reserve(rows.size());
+    for (const uint32_t row : rows) {
+        order.push_back(static_cast<uint32_t>(StoredRow(static_cast<int>(row)) - 1));
+    }
+    order_ = std::move(order);
 }
 
 bool ResultSetFile::Flush() {

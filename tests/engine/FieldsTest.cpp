@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -72,6 +73,23 @@ TEST(Fields, NumberFieldsReadEveryWidthAndFallBackToTheStrictRules) {
         std::memcpy(field, c.field, std::strlen(c.field));
         field[11] = '9';  // never part of the field
         EXPECT_EQ(ReadNumberField(field), c.value) << c.field;
+    }
+}
+
+TEST(Fields, NumberFieldsAreWrittenAsTheirDecimalTextCutToTheField) {
+    const int64_t values[] = {0, 5, -1, 10, 99, 100, 460, 12345678, -12345678, 999999999,
+                              1000000000, 2147483647, 12345678901LL, -999999999, -1000000000,
+                              -2147483648LL, -12345678901LL};
+    for (const int64_t value : values) {
+        const int64_t clamped = std::clamp<int64_t>(value, -2147483648LL, 2147483647LL);
+        char expected[11] = {};
+        const std::string text = std::to_string(clamped).substr(0, 10);  // the NUL needs the 11th byte
+        std::memcpy(expected, text.data(), text.size());
+        char field[12];
+        std::memset(field, '#', sizeof field);
+        WriteNumberField(field, value);
+        EXPECT_EQ(std::string(field, 11), std::string(expected, 11)) << value;
+        EXPECT_EQ(field[11], '#') << value;
     }
 }
 

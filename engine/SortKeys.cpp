@@ -1,0 +1,180 @@
+#include "engine/SortKeys.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+
+#include "engine/FileFormat.h"
+
+namespace varnly::engine {
+
+namespace {
+
+// Ranges this short are put in order by insertion.
+constexpr size_t kInsertionRange = 24;
+
+uint64_t Word(const char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// The word with the byte at the lowest address lowest.
+uint64_t LittleEndian(uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        return __builtin_bswap64(word);
+    }
+    return word;
+}
+
+void StoreLittleEndian(char* bytes, uint64_t word) {
+    word = LittleEndian(word);
+    std::memcpy(bytes, &word, sizeof word);
+}
+
+// A..Z to a..z in eight bytes at once: a byte is an upper-case letter when its
+// low seven bits reach 'A' but not 'Z' + 1 and its top bit is clear.
+uint64_t FoldWord(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    const uint64_t low7 = word & (0x7F * kOnes);
+    const uint64_t from_a = low7 + (0x80 - 'A') * kOnes;
+    const uint64_t past_z = low7 + (0x80 - 'Z' - 1) * kOnes;
+    const uint64_t upper = from_a & ~past_z & ~word & (0x80 * kOnes);
+    return word | (upper >> 2);  // bit 7 of the mark is bit 5 of the byte
+}
+
+}  // namespace
+
+SortKeys::SortKeys(int type, size_t column_length)
+    : right_justified_(type == 1 || type == 2 || type == 3),
+      width_(column_length),
+      stride_((std::min(column_length, format::kMaxKeyLength) + 8) / 8 * 8),
+      blank_key_(stride_, '\0') {
+    std::memset(blank_key_.data(), ' ', std::min(column_length, format::kMaxKeyLength));
+}
+
+void SortKeys::Reserve(size_t rows) {
+    keys_.reserve(rows * stride_);
+    rows_.reserve(rows);
+}
+
+void SortKeys::Add(std::string_view value, uint32_t row) {
+    if (value.empty()) {
+        value = "!";
+    }
+    const size_t at = keys_.size();
+    keys_.resize(at + stride_);
+    char* key = keys_.data() + at;
+    // PadLeft puts the blanks first and keeps the first `width` characters;
+    // PadRight keeps the first `width` characters and puts the blanks after.
+    for (size_t i = 0; i < stride_; i += 8) {
+        std::memcpy(key + i, blank_key_.data() + i, 8);
+    }
+    const size_t length = std::min(width_, format::kMaxKeyLength);
+    const size_t blanks = right_justified_ && value.size() < width_ ? width_ - value.size() : 0;
+    if (blanks < length) {
+        std::memcpy(key + blanks, value.data(), std::min(value.size(), length - blanks));
+    }
+    // Fold to lower case eight bytes at a time up to the key's end: its first
+    // zero byte, a NUL of the value or the zeros after its length. What
+    // follows a NUL is zeroed: the key ends there.
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    for (size_t i = 0; i < stride_; i += 8) {
+        uint64_t word = LittleEndian(Word(key + i));
+        const uint64_t zero = (word - kOnes) & ~word & (0x80 * kOnes);
+        if (zero != 0) {
+            const int end = __builtin_ctzll(zero) / 8;
+            word = end == 0 ? 0 : word & (~uint64_t{0} >> (64 - 8 * end));
+            StoreLittleEndian(key + i, FoldWord(word));
+            std::memset(key + i + 8, '\0', stride_ - i - 8);
+            break;
+        }
+        StoreLittleEndian(key + i, FoldWord(word));
+    }
+    rows_.push_back(row);
+}
+
+std::vector<uint32_t> SortKeys::Order() const {
+    std::vector<uint32_t> items(rows_.size());
+    std::iota(items.begin(), items.end(), 0u);
+    std::vector<uint32_t> scratch(items.size());
+    SortRange(items.data(), scratch.data(), items.size(), 0);
+    for (uint32_t& item : items) {
+        item = rows_[item];
+    }
+    return items;
+}
+
+// Orders items (kept in their adding order where keys are equal) by their key
+// bytes from `depth` on; all keys in the range agree before `depth`.
+void SortKeys::SortRange(uint32_t* items, uint32_t* scratch, size_t count, size_t depth) const {
+    if (count > 1 && depth < stride_) {
+        // Skip the bytes all keys of the range share (long beginnings are
+        // common), comparing eight at a time from the eight-byte step at or
+        // before `depth`.
+        const size_t from = depth / 8 * 8;
+        size_t shared = stride_;
+        const char* first = Key(items[0]);
+        for (size_t i = 1; i < count && shared > depth; ++i) {
+            const char* key = Key(items[i]);
+            size_t same = from;
+            while (same < shared) {
+                const uint64_t differ = LittleEndian(Word(first + same) ^ Word(key + same));
+                if (differ != 0) {
+                    same += static_cast<size_t>(__builtin_ctzll(differ)) / 8;
+                    break;
+                }
+                same += 8;
+            }
+            shared = std::min(shared, same);
+        }
+        if (shared >= stride_) {
+            return;  // equal keys stay in their order
+        }
+        depth = std::max(depth, shared);
+        const size_t rest = stride_ - depth;
+        if (count <= kInsertionRange) {
+            for (size_t i = 1; i < count; ++i) {
+                const uint32_t item = items[i];
+                size_t j = i;
+                while (j > 0 && std::memcmp(Key(item) + depth, Key(items[j - 1]) + depth, rest) < 0) {
+                    items[j] = items[j - 1];
+                    --j;
+                }
+                items[j] = item;
+            }
+            return;
+        }
+        std::array<uint32_t, 256> counts{};
+        size_t lowest = 255;
+        size_t highest = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const auto b = static_cast<unsigned char>(Key(items[i])[depth]);
+            ++counts[b];
+            lowest = std::min<size_t>(lowest, b);
+            highest = std::max<size_t>(highest, b);
+        }
+        std::array<uint32_t, 256> starts;
+        uint32_t next = 0;
+        for (size_t b = lowest; b <= highest; ++b) {
+            starts[b] = next;
+            next += counts[b];
+        }
+        std::array<uint32_t, 256> places = starts;
+        for (size_t i = 0; i < count; ++i) {
+            scratch[places[static_cast<unsigned char>(Key(items[i])[depth])]++] = items[i];
+        }
+        std::memcpy(items, scratch, count * sizeof *items);
+        // Keys that ended here (byte 0) are equal and stay in their order.
+        for (size_t b = std::max<size_t>(lowest, 1); b <= highest; ++b) {
+            if (counts[b] > 1) {
+                SortRange(items + starts[b], scratch + starts[b], counts[b], depth + 1);
+            }
+        }
+    }
+}
+
+}  // namespace varnly::engine

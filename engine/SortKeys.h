@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace varnly::engine {
+
+// The keys of the rows of one recordset sort, and their order.
+//
+// A row's key is its column value as an index would hold it: padded to the
+// column length (right-justified for number types, left-justified else), an
+// empty value as "!", cut to 100 characters and at a NUL. Keys order as texts
+// compared ignoring case, equal keys in the order their rows were added: the
+// order of a walk of a B+-tree into which the keys were inserted one by one.
+//
+// Keys are stored folded to lower case side by side in one block, so that
+// ordering them only compares bytes; they are ordered by their bytes from the
+// first on (a radix sort), which touches each key only as far as it differs
+// from the others.
+class SortKeys {
+public:
+    // For a column of this type and length.
+    SortKeys(int type, size_t column_length);
+
+    void Reserve(size_t rows);
+    // Adds the key of a row's value (trimmed) under the row's number.
+    void Add(std::string_view value, uint32_t row);
+    size_t Count() const { return rows_.size(); }
+
+    // The row numbers in key order.
+    std::vector<uint32_t> Order() const;
+
+private:
+    const char* Key(uint32_t item) const { return keys_.data() + static_cast<size_t>(item) * stride_; }
+    void SortRange(uint32_t* items, uint32_t* scratch, size_t count, size_t depth) const;
+
+    const bool right_justified_;
+    const size_t width_;   // the column length
+    const size_t stride_;  // bytes per key: past the width cut to 100, a multiple of 8
+    std::vector<char> blank_key_;  // a key of blanks only, zeros after it
+    std::vector<char> keys_;  // zero after each key's end (no key byte is zero)
+    std::vector<uint32_t> rows_;
+};
+
+}  // namespace varnly::engine
