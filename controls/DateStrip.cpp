@@ -1,5 +1,6 @@
 #include "controls/DateStrip.h"
 
+#include "controls/CalendarKeys.h"
 #include "controls/CalendarMath.h"
 #include "controls/CalendarPainting.h"
 #include "controls/Placeholder.h"
@@ -151,19 +152,12 @@ void DateStrip::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void DateStrip::keyPressEvent(QKeyEvent* event) {
-    bool changed = false;
-    const QString text = event->text();
-    if (event->key() == Qt::Key_Backspace) {
-        changed = date_.EraseYearDigit();
-    } else if (event->key() == Qt::Key_Delete) {
-        changed = date_.ClearYear();
-    } else if (text.size() == 1 && text[0].isDigit() && text[0].unicode() < 128) {
-        changed = date_.TypeYearDigit(text[0].digitValue());
-    } else {
+    const std::optional<bool> changed = PressYearKey(date_, *event);
+    if (!changed) {
         QWidget::keyPressEvent(event);
         return;
     }
-    if (changed) update();
+    if (*changed) update();
 }
 
 }  // namespace varnly::controls

@@ -327,6 +327,12 @@ bool GridModel::FindRow(const std::string& column, const std::string& value, boo
         Repaint();
         return false;
     }
+    // The find sorted the recordset ascending by its column unless it was
+    // sorted by that column already; a title's sort goes on from that order.
+    if (!SameColumnName(column, last_sort_column_)) {
+        last_sort_column_ = column;
+        last_sort_direction_ = 'A';
+    }
     if (!show) {
         // The find sorts the recordset by the column, which renumbers its
         // rows: the cached bookmarks now name other rows, so the page is read

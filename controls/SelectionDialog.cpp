@@ -155,12 +155,14 @@ void SelectionDialog::reject() {
 }
 
 void SelectionDialog::CloseRecordset() {
-    if (recordset_open_) {
-        // The grid must not read from the recordset once it is closed.
-        grid_->SetRedraw(false);
-        connection_.RecordsetClose(recordset_);
-        recordset_open_ = false;
-    }
+    // A recordset that was created but could not be opened is ended as well,
+    // so that its id is free again.
+    if (recordset_ < 0) return;
+    // The grid must not read from the recordset once it is closed.
+    grid_->SetRedraw(false);
+    connection_.RecordsetClose(recordset_);
+    recordset_ = -1;
+    recordset_open_ = false;
 }
 
 }  // namespace varnly::controls

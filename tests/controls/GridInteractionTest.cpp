@@ -61,6 +61,18 @@ TEST_F(SmallTable, BindRefusesAClosedRecordsetOrConnection) {
     EXPECT_FALSE(grid().Bind(db.Connection(), id));
 }
 
+TEST_F(SmallTable, ATitleSortAfterASearchByAnotherColumnStartsAscending) {
+    // The search sorts the recordset by its own column, so the earlier sort
+    // by the title's column is no longer in force.
+    BindFrom(1);
+    DoubleClick(&grid(), owner.HeaderCentre(1));
+    ASSERT_EQ(grid().Model().LastSortDirection(), 'A');
+    ASSERT_TRUE(grid().FindRow("itemno", "7", true));
+    DoubleClick(&grid(), owner.HeaderCentre(1));
+    EXPECT_EQ(grid().Model().LastSortDirection(), 'A');
+    EXPECT_EQ(owner.Cell(0, 1), GridDatabase::ItemName(kRows, kRows));
+}
+
 TEST_F(SmallTable, EmptyRecordsetShowsNoRowsAndAsksForANewOne) {
     BindFrom(kRows + 1);
     int count = -1;

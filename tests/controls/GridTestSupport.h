@@ -41,31 +41,21 @@ public:
     }
 
     // The centre of the cell of page row `row` (from the first visible row) in
-    // `column`, as laid out now.
+    // `column`, as laid out now; of its search box; of its title.
     QPoint CellCentre(int row, int column) {
-        const GridLayout layout = grid->Layout();
-        for (const ColumnExtent& extent : grid->Columns().extents) {
-            if (extent.column == column) {
-                return {(extent.left + extent.right) / 2, layout.RowRect(row).center().y()};
-            }
-        }
-        return {};
+        return ColumnCentre(column, grid->Layout().RowRect(row).center().y());
     }
     QPoint SearchCentre(int column) {
-        const GridLayout layout = grid->Layout();
-        for (const ColumnExtent& extent : grid->Columns().extents) {
-            if (extent.column == column) {
-                return {(extent.left + extent.right) / 2, layout.SearchRow().center().y()};
-            }
-        }
-        return {};
+        return ColumnCentre(column, grid->Layout().SearchRow().center().y());
     }
     QPoint HeaderCentre(int column) {
-        const GridLayout layout = grid->Layout();
+        return ColumnCentre(column, grid->Layout().HeaderBand().center().y());
+    }
+    // The middle of `column` as shown now, at height `y` (a null point when the
+    // column is not shown).
+    QPoint ColumnCentre(int column, int y) {
         for (const ColumnExtent& extent : grid->Columns().extents) {
-            if (extent.column == column) {
-                return {(extent.left + extent.right) / 2, layout.HeaderBand().center().y()};
-            }
+            if (extent.column == column) return {(extent.left + extent.right) / 2, y};
         }
         return {};
     }

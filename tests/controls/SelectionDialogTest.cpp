@@ -163,6 +163,11 @@ TEST_F(SelectionDialogTest, AFailedOpenShowsTheEngineTextAndOkThenSaysNotConnect
     EXPECT_FALSE(boxes[0].text.isEmpty());
     EXPECT_EQ(boxes[1].text, "Not connected to the database");
     EXPECT_EQ(boxes[1].caption, "Error");
+    // The recordset that could not be opened was ended too: its id is free.
+    int next = 0;
+    ASSERT_EQ(db_.Connection().CreateRecordset(next), 1);
+    EXPECT_EQ(next, 1);
+    db_.Connection().RecordsetClose(next);
 }
 
 TEST_F(SelectionDialogTest, OkOnAnEmptyListCannotDetermineTheSelectionAndStaysOpen) {
