@@ -12,8 +12,6 @@
 
 namespace varnly::shell {
 
-const char* const DatabaseMaintenance::kFolderCaption = "Please select a backup folder";
-
 namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
@@ -24,14 +22,6 @@ constexpr const char* kCopyCaptions[DatabaseFileSet::kCount] = {
     "Error copying index file",
 };
 
-std::optional<std::string> ChooseFolder() {
-    const std::optional<QString> folder =
-        ui::Messages().ChooseFolder(QString::fromUtf8(DatabaseMaintenance::kFolderCaption));
-    if (!folder) {
-        return std::nullopt;
-    }
-    return folder->trimmed().toStdString();
-}
 
 }  // namespace
 
@@ -78,11 +68,6 @@ bool DatabaseMaintenance::RebuildDatabase(const ClosePage& close_page) {
     return false;
 }
 
-bool DatabaseMaintenance::Backup() {
-    const std::optional<std::string> folder = ChooseFolder();
-    return folder && BackupTo(*folder);
-}
-
 bool DatabaseMaintenance::BackupTo(const std::string& folder) {
     const DatabaseFileSet working = DatabaseFileSet::Of(configuration_.LocalDatabaseFile());
     const DatabaseFileSet::CopyResult result = working.CopyTo(working.In(folder));
@@ -92,14 +77,6 @@ bool DatabaseMaintenance::BackupTo(const std::string& folder) {
     }
     ui::Messages().ShowMessage(QStringLiteral("Backup Completed Successfully"));
     return true;
-}
-
-bool DatabaseMaintenance::Restore(const ClosePage& close_page) {
-    if (close_page && !close_page()) {
-        return false;
-    }
-    const std::optional<std::string> folder = ChooseFolder();
-    return folder && RestoreFrom(*folder);
 }
 
 bool DatabaseMaintenance::RestoreFrom(const std::string& folder, const ClosePage& close_page) {

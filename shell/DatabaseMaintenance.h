@@ -29,14 +29,12 @@ public:
     // failed (logged out all the same).
     bool RebuildDatabase(const ClosePage& close_page = {});
 
-    // Backup: asks for a folder (Cancel ends the command) and copies the
-    // working database's three files into it under their own names.
-    bool Backup();
+    // Backup: copies the working database's three files into `folder` under
+    // their own names.
     bool BackupTo(const std::string& folder);
 
-    // Restore: closes the page, asks for the folder of a backup and copies its
-    // three files over the working database's, all or none.
-    bool Restore(const ClosePage& close_page = {});
+    // Restore: closes the page and copies the three files of the backup in
+    // `folder` over the working database's, all or none.
     bool RestoreFrom(const std::string& folder, const ClosePage& close_page = {});
 
     // "Create a Blank Database": creates c:\varnly\posblank.qdb afresh with the
@@ -49,8 +47,6 @@ public:
     // "Enable Debug Mode" / "Disable Debug Mode": every failure of the local
     // engine is shown in a message box while on.
     void SetDebugMode(bool on);
-
-    static const char* const kFolderCaption;
 
 private:
     // Shows the failure of a copy with the caption of the file that failed.

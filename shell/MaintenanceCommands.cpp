@@ -19,7 +19,7 @@ void MaintenanceCommands::RebuildDatabase() { maintenance_.RebuildDatabase(close
 std::optional<std::string> MaintenanceCommands::ChooseFolder(const char* caption) const {
     const auto folder = ui::Messages().ChooseFolder(QString::fromLatin1(caption), QString(), parent_);
     if (!folder) return std::nullopt;
-    return folder->toStdString();
+    return folder->trimmed().toStdString();
 }
 
 void MaintenanceCommands::Backup() {

@@ -7,8 +7,7 @@
 namespace varnly::shell {
 
 void MessageFailureDisplay::ShowFailure(const std::string& text) {
-    ui::Messages().ShowMessage(QString::fromStdString(text), QString::fromUtf8(kCaption),
-                               ui::MessageButtons::Ok, ui::MessageIcon::Error);
+    ui::Messages().ShowMessage(QString::fromStdString(text));
 }
 
 }  // namespace varnly::shell

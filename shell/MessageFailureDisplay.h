@@ -7,11 +7,10 @@
 namespace varnly::shell {
 
 // The engine's show-failures display of debug mode: every failure text the
-// engine stores is shown in a message box through the message service.
+// engine stores is shown in a message box through the message service, with
+// an empty caption (so the program's title) and OK.
 class MessageFailureDisplay : public engine::FailureDisplay {
 public:
-    static constexpr const char* kCaption = "Database Error";
-
     void ShowFailure(const std::string& text) override;
 };
 

@@ -80,9 +80,8 @@ TEST_F(DatabaseMaintenanceTest, BackupAndRestoreRoundTripTheDatabasesOwnFiles) {
     const DatabaseFileSet working = DatabaseFileSet::Of(kStore);
     const auto original = AllBytes(working);
 
-    messages_.Choose(QString::fromStdString(backup_folder_)).Press(MessageAnswer::Ok);
-    ASSERT_TRUE(maintenance_.Backup());
-    EXPECT_EQ(messages_.Requests()[0].caption, DatabaseMaintenance::kFolderCaption);
+    messages_.Press(MessageAnswer::Ok);
+    ASSERT_TRUE(maintenance_.BackupTo(backup_folder_));
     EXPECT_EQ(Shown(), std::vector<std::string>{
                            "Halvorn Software - Point-Of-Sale Inventory Control Software|"
                            "Backup Completed Successfully"});
@@ -170,12 +169,6 @@ TEST_F(DatabaseMaintenanceTest, CopyFailuresNameTheFileAndItsCaption) {
                       "/store.qdb",
                   "Error copying database file|Error creating destination file: " +
                       root_.File("no/such/folder/store.qdb")}));
-    // Cancel in the folder chooser ends the command without a message.
-    messages_.Clear();
-    messages_.CancelInput().CancelInput();
-    EXPECT_FALSE(maintenance_.Backup());
-    EXPECT_FALSE(maintenance_.Restore());
-    EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(DatabaseMaintenanceTest, RebuildKeepsEveryRowAndLogsOut) {
@@ -260,7 +253,8 @@ TEST_F(DatabaseMaintenanceTest, DebugModeShowsEngineFailures) {
     maintenance_.SetDebugMode(true);
     fail_once();
     ASSERT_FALSE(Shown().empty());
-    EXPECT_TRUE(Shown().front().starts_with("Database Error|RecordsetOpen:")) << Shown().front();
+    EXPECT_TRUE(Shown().front().starts_with(
+        "Halvorn Software - Point-Of-Sale Inventory Control Software|RecordsetOpen:")) << Shown().front();
     messages_.Clear();
     maintenance_.SetDebugMode(false);
     fail_once();
