@@ -21,6 +21,35 @@ uint64_t LittleEndian(uint64_t word) {
     return word;
 }
 
+// A word as loaded from memory, made a number that orders as its bytes do.
+uint64_t BigEndian(uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return __builtin_bswap64(word);
+    }
+    return word;
+}
+
+// A..Z to a..z in the eight bytes of a word at once: a byte is an upper-case
+// letter when its low seven bits reach 'A' but not 'Z' + 1 and its top bit is
+// clear. The additions never carry out of a byte.
+uint64_t FoldWord(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    const uint64_t low7 = word & (0x7F * kOnes);
+    const uint64_t from_a = low7 + (0x80 - 'A') * kOnes;
+    const uint64_t past_z = low7 + (0x80 - 'Z' - 1) * kOnes;
+    const uint64_t upper = from_a & ~past_z & ~word & (0x80 * kOnes);
+    return word | (upper >> 2);  // bit 7 of the mark is bit 5 of the byte
+}
+
+// Eight blanks as one word.
+constexpr uint64_t kBlankWord = 0x2020202020202020ULL;
+
+uint64_t WordAt(const char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
 bool IsStrictNumberText(std::string_view text) {
     bool seen_point = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -65,15 +94,16 @@ int ParseInteger(std::string_view text) {
 }
 
 double ParseNumber(std::string_view text) {
-    if (text.empty() || !IsStrictNumberText(text)) {
-        return 0.0;
-    }
     // Digits with at most one point, few enough to be held exactly, give the
     // correctly rounded value by one division by an exact power of ten (as the
-    // full conversion would); anything longer goes to the full conversion.
+    // full conversion would), checked and converted in one pass; anything
+    // longer goes to the full conversion, anything else is 0.
     static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (text.empty()) {
+        return 0.0;
+    }
     const bool negative = text[0] == '-';
     const size_t first = text[0] == '+' || text[0] == '-' ? 1 : 0;
     uint64_t mantissa = 0;
@@ -81,17 +111,20 @@ double ParseNumber(std::string_view text) {
     int decimals = 0;
     bool point = false;
     for (size_t i = first; i < text.size(); ++i) {
-        if (text[i] == '.') {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[i]) - '0');
+        if (digit <= 9) {
+            mantissa = mantissa * 10 + digit;
+            ++digits;
+            decimals += point ? 1 : 0;
+        } else if (text[i] == '.' && !point) {
             point = true;
-            continue;
+        } else {
+            return 0.0;
         }
-        mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
-        ++digits;
-        decimals += point ? 1 : 0;
-        if (digits > 15) {
-            std::string copy(text);
-            return std::strtod(copy.c_str(), nullptr);
-        }
+    }
+    if (digits > 15) {
+        std::string copy(text);
+        return std::strtod(copy.c_str(), nullptr);
     }
     if (digits == 0) {
         return 0.0;  // a sign or a point alone converts nothing
@@ -102,14 +135,16 @@ double ParseNumber(std::string_view text) {
 
 std::string_view TrimmedView(std::string_view text) {
     // Column values are padded with long runs of blanks: those go eight at a time.
-    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     size_t first = 0;
     size_t last = text.size();
-    while (last - first >= 8 && std::memcmp(text.data() + last - 8, kBlanks, 8) == 0) {
+    while (last - first >= 8 && WordAt(text.data() + last - 8) == kBlankWord) {
         last -= 8;
     }
     while (last > first && text[last - 1] == ' ') {
         --last;
+    }
+    while (last - first >= 8 && WordAt(text.data() + first) == kBlankWord) {
+        first += 8;
     }
     while (first < last && text[first] == ' ') {
         ++first;
@@ -152,14 +187,24 @@ constexpr std::array<unsigned char, 256> kFolded = [] {
 
 int CompareIgnoringCase(std::string_view a, std::string_view b) {
     const size_t n = std::min(a.size(), b.size());
+    // Eight bytes at a time, folded to lower case at once; the first word
+    // that differs decides, read as a big-endian number.
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t wa;
+        uint64_t wb;
+        std::memcpy(&wa, a.data() + i, sizeof wa);
+        std::memcpy(&wb, b.data() + i, sizeof wb);
+        if (wa != wb) {
+            wa = BigEndian(FoldWord(wa));
+            wb = BigEndian(FoldWord(wb));
+            if (wa != wb) {
+                return wa < wb ? -1 : 1;
+            }
+        }
+    }
     const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
     const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
-    // Keys share long identical beginnings (table and column names): pass
-    // those eight bytes at a time.
-    size_t i = 0;
-    while (i + 8 <= n && std::memcmp(pa + i, pb + i, 8) == 0) {
-        i += 8;
-    }
     for (; i < n; ++i) {
         if (pa[i] == pb[i]) {
             continue;
@@ -216,9 +261,26 @@ void WriteTextField(char* field, size_t width, std::string_view text) {
 }
 
 int ReadNumberField(const char* field) {
-    // -1 ("none") is the most common value of all.
+    // -1 ("none") and short numbers (lengths, types, counts) are the most
+    // common values of all.
     if (field[0] == '-' && field[1] == '1' && field[2] == '\0') {
         return -1;
+    }
+    const auto d0 = static_cast<unsigned>(static_cast<unsigned char>(field[0]) - '0');
+    const auto d1 = static_cast<unsigned>(static_cast<unsigned char>(field[1]) - '0');
+    if (d0 <= 9) {
+        if (field[1] == '\0') {
+            return static_cast<int>(d0);
+        }
+        if (d1 <= 9) {
+            if (field[2] == '\0') {
+                return static_cast<int>(d0 * 10 + d1);
+            }
+            const auto d2 = static_cast<unsigned>(static_cast<unsigned char>(field[2]) - '0');
+            if (d2 <= 9 && field[3] == '\0') {
+                return static_cast<int>(d0 * 100 + d1 * 10 + d2);
+            }
+        }
     }
     // Nearly every field holds an optional minus and up to 10 digits ending at
     // its NUL: eight bytes are tested and converted at once, and everything
@@ -298,37 +360,5 @@ void WriteNumberField(char* field, int64_t value) {
 bool ReadFlagField(const char* field) { return *field == 'Y' || *field == 'y'; }
 
 void WriteFlagField(char* field, bool value) { *field = value ? 'Y' : 'N'; }
-
-int64_t ReadInt64LE(const char* at) {
-    uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) {
-        value = (value << 8) | static_cast<unsigned char>(at[i]);
-    }
-    return static_cast<int64_t>(value);
-}
-
-void WriteInt64LE(char* at, int64_t value) {
-    auto bits = static_cast<uint64_t>(value);
-    for (int i = 0; i < 8; ++i) {
-        at[i] = static_cast<char>(bits & 0xff);
-        bits >>= 8;
-    }
-}
-
-int32_t ReadInt32LE(const char* at) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | static_cast<unsigned char>(at[i]);
-    }
-    return static_cast<int32_t>(value);
-}
-
-void WriteInt32LE(char* at, int32_t value) {
-    auto bits = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        at[i] = static_cast<char>(bits & 0xff);
-        bits >>= 8;
-    }
-}
 
 }  // namespace varnly::engine

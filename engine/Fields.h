@@ -3,8 +3,10 @@
 // Reading and writing the fixed-width fields of the engine's files, and the
 // strict number parsers and padding rules used for column values and keys.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -49,9 +51,35 @@ bool ReadFlagField(const char* field);
 void WriteFlagField(char* field, bool value);
 
 // Little-endian integers of the index pages.
-int64_t ReadInt64LE(const char* at);
-void WriteInt64LE(char* at, int64_t value);
-int32_t ReadInt32LE(const char* at);
-void WriteInt32LE(char* at, int32_t value);
+inline int64_t ReadInt64LE(const char* at) {
+    uint64_t value;
+    std::memcpy(&value, at, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) {
+        value = __builtin_bswap64(value);
+    }
+    return static_cast<int64_t>(value);
+}
+inline void WriteInt64LE(char* at, int64_t value) {
+    auto bits = static_cast<uint64_t>(value);
+    if constexpr (std::endian::native == std::endian::big) {
+        bits = __builtin_bswap64(bits);
+    }
+    std::memcpy(at, &bits, sizeof bits);
+}
+inline int32_t ReadInt32LE(const char* at) {
+    uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) {
+        value = __builtin_bswap32(value);
+    }
+    return static_cast<int32_t>(value);
+}
+inline void WriteInt32LE(char* at, int32_t value) {
+    auto bits = static_cast<uint32_t>(value);
+    if constexpr (std::endian::native == std::endian::big) {
+        bits = __builtin_bswap32(bits);
+    }
+    std::memcpy(at, &bits, sizeof bits);
+}
 
 }  // namespace varnly::engine

@@ -290,6 +290,77 @@ struct IndexFile::Impl {
         return WritePage(child, page);
     }
 
+    // A leaf for a walk, like ReadPage but without taking a page into the
+    // cache, so that a long walk leaves the pages lookups need where they
+    // are: the bytes of the file's page in place (mapped, exclusive mode),
+    // else a copy in `copy`. Null when the page cannot be read.
+    const char* LeafForWalk(int64_t offset, IndexPage& copy) {
+        if (offset < 0 || (offset == kRoot && !RootAvailable())) {
+            return nullptr;
+        }
+        if (auto it = cached.find(offset); it != cached.end()) {
+            copy = it->second->second.page;
+            return copy.Data();
+        }
+        const char* bytes = nullptr;
+        if (!shared) {
+            bytes = window.View(file, offset, format::kIndexPageSize, file_length);
+            last_read = offset;
+        }
+        if (bytes == nullptr) {
+            if (!file.ReadAt(offset, copy.Data(), format::kIndexPageSize)) {
+                return nullptr;
+            }
+            bytes = copy.Data();
+        }
+        const int count = IndexPageView(bytes).Count();
+        return count >= 0 && count <= IndexPage::kSplitCount ? bytes : nullptr;
+    }
+
+    bool Walk(const IndexCursor& from, bool forward, const IndexFile::Visitor& visit) {
+        IndexPage copy;
+        int64_t offset = from.page;
+        const char* bytes = LeafForWalk(offset, copy);
+        if (bytes == nullptr) {
+            return false;
+        }
+        int slot = from.slot;
+        while (true) {
+            const IndexPageView page(bytes);
+            const int count = page.Count();
+            // Walks stall on each leaf they reach: ask for the next one while
+            // this one is visited.
+            if (const char* ahead = shared ? nullptr : window.Held(forward ? page.Next() : page.Previous(),
+                                                                    format::kIndexPageSize)) {
+                for (size_t at = 0; at < format::kIndexPageSize; at += 64) {
+                    __builtin_prefetch(ahead + at);
+                }
+            }
+            if (forward) {
+                for (; slot <= count; ++slot) {
+                    if (!page.Deleted(slot) && !visit(page.Key(slot), page.Payload(slot))) {
+                        return true;
+                    }
+                }
+                offset = page.Next();
+            } else {
+                for (slot = std::min(slot, count); slot >= 1; --slot) {
+                    if (!page.Deleted(slot) && !visit(page.Key(slot), page.Payload(slot))) {
+                        return true;
+                    }
+                }
+                offset = page.Previous();
+            }
+            if (offset == kNone) {
+                return true;
+            }
+            if ((bytes = LeafForWalk(offset, copy)) == nullptr) {
+                return false;
+            }
+            slot = forward ? 1 : IndexPageView(bytes).Count();
+        }
+    }
+
     // --- Positioning ---
 
     // Descends from the root to the leaf whose range holds the key and gives the
@@ -682,6 +753,10 @@ bool IndexFile::Next(IndexCursor& cursor) {
 
 bool IndexFile::Prev(IndexCursor& cursor) {
     return impl_ && Reposition(cursor, [&](IndexCursor& c) { return impl_->Step(c, false); });
+}
+
+bool IndexFile::Walk(const IndexCursor& from, bool forward, const Visitor& visit) {
+    return impl_ && from.page >= 0 && impl_->Walk(from, forward, visit);
 }
 
 bool IndexFile::FindEqual(std::string_view key, IndexCursor& cursor) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,15 @@ public:
     bool Last(IndexCursor& cursor);
     bool Next(IndexCursor& cursor);
     bool Prev(IndexCursor& cursor);
+
+    // Visits the live entries from the cursor's entry on, in leaf order
+    // (backwards when not forward), handing each key and payload to visit
+    // until it returns false or the entries end. The key is valid during the
+    // call only, and visit must not use this index. The walk reads each leaf
+    // once, without copying any key; false when a page could not be read (the
+    // entries before it were visited).
+    using Visitor = std::function<bool(std::string_view key, int64_t payload)>;
+    bool Walk(const IndexCursor& from, bool forward, const Visitor& visit);
 
     // First live entry == key / > key / >= key; last live entry < key / <= key.
     bool FindEqual(std::string_view key, IndexCursor& cursor);

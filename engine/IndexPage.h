@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "engine/FileFormat.h"
+#include "engine/IndexPageView.h"
 
 namespace varnly::engine {
 
@@ -31,26 +33,27 @@ public:
 
     char* Data() { return bytes_.data(); }
     const char* Data() const { return bytes_.data(); }
+    IndexPageView View() const { return IndexPageView(bytes_.data()); }
 
     int64_t Parent() const;
     void SetParent(int64_t offset);
-    int64_t Previous() const;
+    int64_t Previous() const { return View().Previous(); }
     void SetPrevious(int64_t offset);
-    int64_t Next() const;
+    int64_t Next() const { return View().Next(); }
     void SetNext(int64_t offset);
-    int Count() const;
+    int Count() const { return View().Count(); }
     void SetCount(int count);
 
     // Any value other than 0 in the deleted field reads as removed.
-    bool Deleted(int slot) const;
+    bool Deleted(int slot) const { return View().Deleted(slot); }
     void SetDeleted(int slot, bool deleted);
     // The key up to its NUL, never longer than 100 characters.
-    std::string_view Key(int slot) const;
+    std::string_view Key(int slot) const { return View().Key(slot); }
     // Stores the key cut to 100 characters and zero-fills the rest of the field.
     void SetKey(int slot, std::string_view key);
-    int64_t Payload(int slot) const;
+    int64_t Payload(int slot) const { return View().Payload(slot); }
     void SetPayload(int slot, int64_t payload);
-    int64_t Child(int slot) const;
+    int64_t Child(int slot) const { return View().Child(slot); }
     void SetChild(int slot, int64_t offset);
 
     void ClearSlot(int slot);

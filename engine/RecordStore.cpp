@@ -192,6 +192,14 @@ bool RecordStore::WriteDatabaseRecord(RecordHeader header, std::string_view data
     const auto new_length = static_cast<int>(data.size());
     if (stored.StoredLength() >= new_length) {
         header.SetStoredLength(stored.StoredLength());
+        // Header and data lie side by side: one write puts both in place.
+        // Should it fail, the two writes follow one by one, so that the text
+        // names the part that cannot be written.
+        buffer_.assign(header.Bytes(), RecordHeader::kSize);
+        buffer_.append(data);
+        if (file_->WriteAt(*offset, buffer_.data(), buffer_.size())) {
+            return true;
+        }
         if (!file_->WriteAt(*offset, header.Bytes(), RecordHeader::kSize)) {
             error.Set("WriteDatabaseRecord: Error overwriting record header");
             return false;
@@ -338,24 +346,34 @@ std::vector<std::string> RecordStore::KeyEntries(const TableDefinition& definiti
                                                  std::string_view data) {
     std::vector<std::string> keys;
     const int count = std::clamp(definition.ColumnCount(), 0, static_cast<int>(kMaxColumns));
+    size_t offset = 0;
     for (int j = 0; j < count; ++j) {
-        if (std::optional<std::string> key = KeyEntry(definition, j, data)) {
-            keys.push_back(std::move(*key));
+        const auto length = static_cast<size_t>(std::max(definition.ColumnLength(j), 0));
+        if (definition.IsKeyColumn(j)) {
+            if (std::optional<std::string> key = KeyAt(definition, j, offset, length, data)) {
+                keys.push_back(std::move(*key));
+            }
         }
+        offset += length;
     }
     return keys;
 }
 
 std::optional<std::string> RecordStore::KeyEntry(const TableDefinition& definition, int column,
                                                  std::string_view data) {
-    if (!definition.IsKeyColumn(column) || !definition.IsLiveColumn(column)) {
-        return std::nullopt;
-    }
     size_t offset = 0;
     for (int j = 0; j < column; ++j) {
         offset += static_cast<size_t>(std::max(definition.ColumnLength(j), 0));
     }
     const auto length = static_cast<size_t>(std::max(definition.ColumnLength(column), 0));
+    return KeyAt(definition, column, offset, length, data);
+}
+
+std::optional<std::string> RecordStore::KeyAt(const TableDefinition& definition, int column,
+                                              size_t offset, size_t length, std::string_view data) {
+    if (!definition.IsKeyColumn(column) || !definition.IsLiveColumn(column)) {
+        return std::nullopt;
+    }
     if (offset + length > data.size()) {
         return std::nullopt;
     }
@@ -446,7 +464,6 @@ bool RecordStore::UpdateRecord(std::string_view data, int row_number, ResultSetF
         error.Set("UpdateRecord: Unable to read table definition");
         return false;
     }
-    const TableDefinition definition = *found;
     RecordHeader header;
     std::string old_data;
     const int64_t old_offset = row.RecordOffset();
@@ -454,6 +471,10 @@ bool RecordStore::UpdateRecord(std::string_view data, int row_number, ResultSetF
                             error)) {
         return false;
     }
+    // The definition stays valid only until the next catalogue call: its keys
+    // are taken now, before the write may read the catalogue again.
+    const std::vector<std::string> old_keys = KeyEntries(*found, old_data);
+    const std::vector<std::string> new_keys = KeyEntries(*found, data);
     if (!header.IsLive()) {
         // Deleted or moved through another recordset since this row was read:
         // writing here would bring dead data back and index it.
@@ -465,8 +486,7 @@ bool RecordStore::UpdateRecord(std::string_view data, int row_number, ResultSetF
     if (!WriteDatabaseRecord(header, data, &new_offset, error)) {
         return false;
     }
-    const bool keys_ok = ReplaceKeyEntries(index_, KeyEntries(definition, old_data), old_offset,
-                                           KeyEntries(definition, data), new_offset);
+    const bool keys_ok = ReplaceKeyEntries(index_, old_keys, old_offset, new_keys, new_offset);
     if (new_offset != old_offset) {
         row.SetRecordOffset(new_offset);
         rows.Write(row_number, row);

@@ -104,6 +104,9 @@ public:
     bool IsRecordLockedByOther(int64_t offset) const { return file_ && HeaderLockedByOther(offset); }
 
 private:
+    // The key of a column at a known place in the record.
+    static std::optional<std::string> KeyAt(const TableDefinition& definition, int column,
+                                            size_t offset, size_t length, std::string_view data);
     bool HeaderLockedByOther(int64_t offset) const;
     // Exclusive mode: the bytes [offset, offset + n) through the mapped window
     // when it holds them, or when the read continues the reads before it (a

@@ -1,6 +1,7 @@
 #include "engine/ResultSetBuilder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Fields.h"
 #include "engine/StorageEngine.h"
@@ -38,6 +39,14 @@ bool Satisfies(Op op, int comparison) {
 }
 
 int CompareNumbers(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// Whether a key begins with the prefix (table and column name) ignoring case:
+// keys carry the names as the definition spells them, so their bytes are
+// compared first.
+bool StartsWithPrefix(std::string_view key, std::string_view prefix) {
+    return (key.size() >= prefix.size() && std::memcmp(key.data(), prefix.data(), prefix.size()) == 0) ||
+           StartsWithIgnoringCase(key, prefix);
+}
 
 // Whether a column's bytes, trimmed, equal the text ignoring case. Values are
 // stored left-aligned, so when the text has no blanks at its ends it must
@@ -153,38 +162,56 @@ bool ResultSetBuilder::FromIndex(const FilterColumn& lookup, ResultSetFile& out)
                                  return f.offset == lookup.offset;
                              });
 
+    // Every key of the walk begins with the prefix (checked first), so the
+    // comparisons with the sought key look only at what follows it.
+    const std::string_view sought = std::string_view(key).substr(prefix.size());
+    const bool numbers = IsNumberType(lookup.type) &&
+                         std::all_of(filters_.begin(), filters_.end(),
+                                     [&](const FilterColumn& f) { return IsNumberType(f.type); });
     RecordHeader header;
     std::string data;
     ErrorText ignored;
-    for (; found && StartsWithIgnoringCase(cursor.key, prefix);
-         found = backwards ? index.Prev(cursor) : index.Next(cursor)) {
-        if (cursor.key.size() != own_length) {
-            continue;
-        }
-        if (!Satisfies(lookup.code, CompareIgnoringCase(cursor.key, key))) {
-            if (op == "<>") {
-                continue;
-            }
-            break;
-        }
-        if (filters_.size() > 1 && key_decides) {
-            const std::string_view value = TrimmedView(std::string_view(cursor.key).substr(prefix.size()));
-            if (!std::all_of(filters_.begin(), filters_.end(),
-                             [&](const FilterColumn& f) { return Meets(f, value); })) {
-                continue;
-            }
-        } else if (filters_.size() > 1) {
-            if (!engine_.records_.ReadDatabaseRecord(table_, header, data, cursor.payload,
-                                                     definition_.RecordLength(), ignored) ||
-                !header.IsLive() || !MeetsAllFilterCriteria(filters_, data)) {
-                continue;
-            }
-        }
-        if (!AppendRow(out, cursor.payload)) {
+    bool appended = true;
+    const auto visit = [&](std::string_view entry, int64_t payload) {
+        if (!StartsWithPrefix(entry, prefix)) {
             return false;
         }
+        if (entry.size() != own_length) {
+            return true;
+        }
+        const std::string_view rest = entry.substr(prefix.size());
+        if (!Satisfies(lookup.code, CompareIgnoringCase(rest, sought))) {
+            return lookup.code == Op::kNotEqual;
+        }
+        if (filters_.size() > 1 && key_decides) {
+            const std::string_view value = TrimmedView(rest);
+            if (numbers) {
+                // The conditions are all on this column: one conversion serves them all.
+                const double number = ParseNumber(value);
+                for (const FilterColumn& f : filters_) {
+                    if (!Satisfies(f.code, CompareNumbers(number, f.number))) {
+                        return true;
+                    }
+                }
+            } else if (!std::all_of(filters_.begin(), filters_.end(),
+                                    [&](const FilterColumn& f) { return Meets(f, value); })) {
+                return true;
+            }
+        } else if (filters_.size() > 1) {
+            if (!engine_.records_.ReadDatabaseRecord(table_, header, data, payload,
+                                                     definition_.RecordLength(), ignored) ||
+                !header.IsLive() || !MeetsAllFilterCriteria(filters_, data)) {
+                return true;
+            }
+        }
+        appended = AppendRow(out, payload);
+        return appended;
+    };
+    // An entry that cannot be read ends the walk; the rows found so far stand.
+    if (found) {
+        index.Walk(cursor, !backwards, visit);
     }
-    return true;
+    return appended;
 }
 
 bool ResultSetBuilder::FromScan(ResultSetFile& out) {

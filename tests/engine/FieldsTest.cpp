@@ -125,6 +125,50 @@ TEST(Fields, FixedFieldsAreNulTerminatedAndNeverOverflow) {
     EXPECT_EQ(block[4], '\0');
 }
 
+TEST(Fields, CaseInsensitiveOrderMatchesAByteByByteComparison) {
+    // Letters of both cases and the bytes next to them ('@', '[', '`', '{'),
+    // blanks, digits and bytes above 127, in texts of all lengths around
+    // eight-byte steps.
+    const std::string alphabet = "aAzZmM@[`{_ 09\xe9\xc9\x7f\x80";
+    const auto reference = [](std::string_view a, std::string_view b) {
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+            auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+            const int ca = fold(static_cast<unsigned char>(a[i]));
+            const int cb = fold(static_cast<unsigned char>(b[i]));
+            if (ca != cb) {
+                return ca < cb ? -1 : 1;
+            }
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    };
+    uint64_t state = 99;
+    const auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 33;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        std::string a;
+        const size_t length = next() % 26;
+        for (size_t i = 0; i < length; ++i) {
+            a += alphabet[next() % alphabet.size()];
+        }
+        // b: a copy with some bytes changed in case or value, and cut or grown.
+        std::string b = a;
+        for (char& c : b) {
+            if (next() % 4 == 0) {
+                c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : (c >= 'A' && c <= 'Z' ? c + 32 : c));
+            }
+        }
+        if (!b.empty() && next() % 3 == 0) {
+            b[next() % b.size()] = alphabet[next() % alphabet.size()];
+        }
+        if (next() % 4 == 0) {
+            b.resize(next() % 26, 'q');
+        }
+        EXPECT_EQ(CompareIgnoringCase(a, b), reference(a, b)) << a << " / " << b;
+    }
+}
+
 TEST(Fields, CaseInsensitiveOrderComparesLowerCaseBytes) {
     EXPECT_EQ(CompareIgnoringCase("apple", "Banana"), -1);
     EXPECT_EQ(CompareIgnoringCase("SMITH", "smith"), 0);
