@@ -44,16 +44,13 @@ void IndexPage::SetCount(int count) {
     WriteInt32LE(Data() + kPageCount, count);
 }
 
-
 void IndexPage::SetDeleted(int slot, bool deleted) {
     WriteInt32LE(SlotAt(slot) + kSlotDeleted, deleted ? 1 : 0);
 }
 
-
 void IndexPage::SetKey(int slot, std::string_view key) {
     WriteTextField(SlotAt(slot) + kSlotKey, kSlotKeyWidth, key.substr(0, kMaxKeyLength));
 }
-
 
 void IndexPage::SetPayload(int slot, int64_t payload) {
     WriteInt64LE(SlotAt(slot) + kSlotPayload, payload);

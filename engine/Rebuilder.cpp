@@ -1,6 +1,7 @@
 #include "engine/Rebuilder.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -8,12 +9,15 @@
 
 #include "engine/DefinitionHeader.h"
 #include "engine/Fields.h"
+#include "engine/IndexBuilder.h"
 #include "engine/IndexFile.h"
 #include "engine/RecordHeader.h"
 #include "engine/RecordStore.h"
+#include "engine/SortKeys.h"
 #include "engine/StorageEngine.h"
 #include "engine/TableDefinition.h"
 #include "platform/File.h"
+#include "platform/FileWindow.h"
 #include "platform/FileSystem.h"
 #include "platform/PathMapping.h"
 
@@ -27,11 +31,28 @@ namespace {
 constexpr size_t kBlockSize = 1 << 20;
 
 // A table found in the definition file.
+// A key column of a table, as it lies in the compacted records.
+struct KeySpot {
+    int column = 0;       // in the compacted definition
+    size_t offset = 0;    // in a compacted record
+    size_t length = 0;
+    uint64_t entries = 0; // records of the new data file with a value there
+};
+
+// Where a live column's bytes come from in an old record.
+struct LivePart {
+    size_t from = 0;
+    size_t length = 0;
+};
+
 struct TableEntry {
     TableDefinition definition;  // as it was, columns not yet compacted
     int64_t offset = 0;
     int live_length = 0;
     int64_t chain_head = -1;     // in the new data file
+    std::vector<LivePart> live;  // the live columns, in order
+    std::vector<KeySpot> keys;
+    std::vector<int64_t> records;  // offsets in the new data file, in file order
 };
 
 std::string FolderOf(const std::string& path) {
@@ -43,16 +64,25 @@ std::string FolderOf(const std::string& path) {
 // large blocks that overlap by the marker's length.
 std::optional<std::vector<int64_t>> FindMarkers(const File& data) {
     std::vector<int64_t> offsets;
-    std::vector<char> block(kBlockSize + kMarkerLength);
+    const int64_t file_length = data.Length();
+    if (file_length < 0) {
+        return std::nullopt;
+    }
+    platform::FileWindow window(kBlockSize);
+    std::vector<char> copy;
     const std::string_view marker(kRecordMarker, kMarkerLength);
-    for (int64_t start = 0;; start += static_cast<int64_t>(kBlockSize)) {
-        const int64_t got = data.ReadSomeAt(start, block.data(), block.size());
-        if (got < 0) {
-            return std::nullopt;
+    for (int64_t start = 0; start < file_length; start += static_cast<int64_t>(kBlockSize)) {
+        const auto length = static_cast<size_t>(
+            std::min<int64_t>(static_cast<int64_t>(kBlockSize + kMarkerLength), file_length - start));
+        const char* begin = window.View(data, start, length, file_length);
+        if (begin == nullptr) {
+            copy.resize(length);
+            if (!data.ReadAt(start, copy.data(), length)) {
+                return std::nullopt;
+            }
+            begin = copy.data();
         }
-        const auto length = static_cast<size_t>(got);
         const size_t last_start = std::min(length, kBlockSize);
-        const char* const begin = block.data();
         for (const char* at = begin;
              (at = static_cast<const char*>(std::memchr(at, '[', last_start - static_cast<size_t>(at - begin)))) != nullptr;
              ++at) {
@@ -62,33 +92,37 @@ std::optional<std::vector<int64_t>> FindMarkers(const File& data) {
                 offsets.push_back(start + static_cast<int64_t>(i));
             }
         }
-        if (length < block.size()) {
-            return offsets;
-        }
     }
+    return offsets;
 }
 
-// Sequential reads of the old data file through one large window.
+// Sequential reads of the old data file through one large mapped window,
+// or a copy where the file cannot be mapped.
 class ForwardReader {
 public:
-    explicit ForwardReader(const File& file) : file_(file) {}
+    explicit ForwardReader(const File& file) : file_(file), length_(file.Length()) {}
 
     // The bytes [offset, offset + length), or null when the file ends first.
     const char* Read(int64_t offset, size_t length) {
+        if (const char* bytes = window_.View(file_, offset, length, length_)) {
+            return bytes;
+        }
         if (offset < start_ || offset + static_cast<int64_t>(length) > start_ + filled_) {
-            window_.resize(std::max(kBlockSize, length));
+            copy_.resize(std::max(kBlockSize, length));
             start_ = offset;
-            filled_ = std::max<int64_t>(0, file_.ReadSomeAt(offset, window_.data(), window_.size()));
+            filled_ = std::max<int64_t>(0, file_.ReadSomeAt(offset, copy_.data(), copy_.size()));
             if (static_cast<int64_t>(length) > filled_) {
                 return nullptr;
             }
         }
-        return window_.data() + (offset - start_);
+        return copy_.data() + (offset - start_);
     }
 
 private:
     const File& file_;
-    std::vector<char> window_;
+    const int64_t length_;
+    platform::FileWindow window_{size_t{4} << 20};
+    std::vector<char> copy_;
     int64_t start_ = 0;
     int64_t filled_ = 0;
 };
@@ -109,6 +143,8 @@ public:
         if (!file_.WriteAt(written_, buffer_.data(), buffer_.size())) {
             return false;
         }
+        // The file goes to the disk at the end: let that begin now, alongside the work.
+        file_.StartWriteBack(written_, static_cast<int64_t>(buffer_.size()));
         written_ += static_cast<int64_t>(buffer_.size());
         buffer_.clear();
         return true;
@@ -154,51 +190,114 @@ TableDefinition Compacted(const TableEntry& table) {
     return compact;
 }
 
-// Fills the new index from the new data file one key column at a time: the
-// column's keys are sorted first (stable, so equal keys keep their record
-// order, as one insertion after another would leave them) and then inserted in
-// order, which touches each index page once instead of at random.
-bool BuildIndex(const File& data, int64_t end, const std::vector<TableEntry>& tables,
-                IndexFile& index) {
-    for (const TableEntry& table : tables) {
-        const TableDefinition compact = Compacted(table);
-        for (int column = 0; column < compact.ColumnCount(); ++column) {
-            if (!compact.IsKeyColumn(column)) {
-                continue;
-            }
-            std::vector<std::pair<std::string, int64_t>> keys;
-            ForwardReader reader(data);
-            RecordHeader header;
-            for (int64_t offset = 0; offset < end;) {
-                const char* bytes = reader.Read(offset, RecordHeader::kSize);
-                if (bytes == nullptr) {
-                    return false;
-                }
-                std::memcpy(header.Bytes(), bytes, RecordHeader::kSize);
-                const auto length = static_cast<size_t>(std::max(header.StoredLength(), 0));
-                const int64_t data_start = offset + static_cast<int64_t>(RecordHeader::kSize);
-                if (header.IsOfTable(compact.Name())) {
-                    const char* record = reader.Read(data_start, length);
-                    if (record == nullptr) {
-                        return false;
-                    }
-                    if (auto key = RecordStore::KeyEntry(compact, column, std::string_view(record, length))) {
-                        keys.emplace_back(std::move(*key), offset);
-                    }
-                }
-                offset = data_start + static_cast<int64_t>(length);
-            }
-            std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-                return CompareIgnoringCase(a.first, b.first) < 0;
-            });
-            for (const auto& [key, offset] : keys) {
-                if (!index.Insert(key, offset)) {
-                    return false;
-                }
-            }
+// One key column's entries in key order: the values of the column in the
+// new data file (read through a mapped window), sorted stably, so that equal
+// keys keep their record order, as one insertion after another would leave them.
+struct ColumnKeys {
+    std::string prefix;  // table name and column name
+    SortKeys keys;
+    std::vector<int64_t> offsets;  // of the records, in the order added
+    std::vector<uint32_t> order;
+    size_t next = 0;               // the next of `order` to hand out
+
+    std::string Entry(size_t n) const { return prefix + std::string(keys.Key(n)); }
+};
+
+bool CollectKeys(const File& data, int64_t end, const TableEntry& table, const KeySpot& spot,
+                 ColumnKeys& out) {
+    platform::FileWindow window(size_t{4} << 20);
+    out.keys.Reserve(spot.entries);
+    out.offsets.reserve(spot.entries);
+    const int64_t at = static_cast<int64_t>(RecordHeader::kSize + spot.offset);
+    for (const int64_t record : table.records) {
+        const char* value = window.View(data, record + at, spot.length, end);
+        if (value == nullptr) {
+            return false;
+        }
+        const std::string_view trimmed = TrimmedView(std::string_view(value, spot.length));
+        if (!trimmed.empty()) {
+            out.keys.Add(trimmed, static_cast<uint32_t>(out.offsets.size()));
+            out.offsets.push_back(record);
         }
     }
-    return true;
+    out.order = out.keys.Order();
+    return out.offsets.size() == spot.entries;
+}
+
+// Writes the new index from the new data file in one pass (IndexBuilder). The
+// columns' entries are ordered one column at a time: columns whose table and
+// column names do not begin one another hold disjoint ranges of keys, ordered
+// by those names; the entries of columns whose names do (keys carry no
+// separators) are merged, equal keys in table and column order, the order in
+// which inserting them column by column would leave them.
+bool BuildIndex(const File& data, int64_t end, const std::vector<TableEntry>& tables,
+                File& index_file) {
+    struct Column {
+        size_t table;
+        const KeySpot* spot;
+        std::string prefix;
+    };
+    std::vector<Column> columns;
+    uint64_t total = 0;
+    for (size_t t = 0; t < tables.size(); ++t) {
+        const TableDefinition compact = Compacted(tables[t]);
+        for (const KeySpot& spot : tables[t].keys) {
+            std::string prefix = std::string(compact.Name()) + std::string(compact.ColumnName(spot.column));
+            prefix.resize(std::min(prefix.size(), kMaxKeyLength));
+            columns.push_back({t, &spot, std::move(prefix)});
+            total += spot.entries;
+        }
+    }
+    std::stable_sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) {
+        return CompareIgnoringCase(a.prefix, b.prefix) < 0;
+    });
+    IndexBuilder builder(index_file, total);
+    for (size_t first = 0; first < columns.size();) {
+        size_t last = first + 1;
+        while (last < columns.size() && StartsWithIgnoringCase(columns[last].prefix, columns[first].prefix)) {
+            ++last;
+        }
+        // Equal keys of the group come in table and column order.
+        std::sort(columns.begin() + static_cast<std::ptrdiff_t>(first),
+                  columns.begin() + static_cast<std::ptrdiff_t>(last), [](const Column& a, const Column& b) {
+                      return a.table != b.table ? a.table < b.table : a.spot->column < b.spot->column;
+                  });
+        std::vector<std::unique_ptr<ColumnKeys>> group;
+        for (size_t c = first; c < last; ++c) {
+            const TableDefinition compact = Compacted(tables[columns[c].table]);
+            const KeySpot& spot = *columns[c].spot;
+            group.push_back(std::make_unique<ColumnKeys>(ColumnKeys{
+                columns[c].prefix,
+                SortKeys(compact.ColumnType(spot.column), spot.length, kMaxKeyLength - columns[c].prefix.size(), true),
+                {}, {}, 0}));
+            if (!CollectKeys(data, end, tables[columns[c].table], spot, *group.back())) {
+                return false;
+            }
+        }
+        while (true) {
+            ColumnKeys* least = nullptr;
+            std::string least_entry;
+            for (const auto& keys : group) {
+                if (keys->next == keys->order.size()) {
+                    continue;
+                }
+                std::string entry = keys->Entry(keys->order[keys->next]);
+                if (least == nullptr || CompareIgnoringCase(entry, least_entry) < 0) {
+                    least = keys.get();
+                    least_entry = std::move(entry);
+                }
+            }
+            if (least == nullptr) {
+                break;
+            }
+            const uint32_t n = least->order[least->next++];
+            if (!builder.Add(least_entry, least->offsets[n])) {
+                return false;
+            }
+        }
+        first = last;
+    }
+    return builder.Finish();
 }
 
 }  // namespace
@@ -243,12 +342,11 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
     // The old index is held too, so nobody opens the database half-way.
     std::optional<File> old_index = File::Open(index_path, File::Access::Exclusive);
     leftovers.Add(new_index_path);
-    IndexFile index;
+    std::optional<File> new_index;
     if (!old_index || !IndexFile::CreateIndexFile(new_index_path) ||
-        !index.OpenIndexFile(new_index_path, false)) {
+        !(new_index = File::Open(new_index_path, File::Access::Exclusive))) {
         return Fail("Rebuild: Could create index file");
     }
-    index.SetWriteBack(true);  // the new index is this run's alone
 
     // The catalogue: the header and every definition that can be read.
     DefinitionHeader header;
@@ -264,6 +362,24 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
             break;
         }
         entry.live_length = entry.definition.LiveLength();
+        const TableDefinition& definition = entry.definition;
+        size_t from = 0;
+        for (int j = 0; j < std::clamp(definition.ColumnCount(), 0, static_cast<int>(kMaxColumns)); ++j) {
+            const auto length = static_cast<size_t>(std::max(definition.ColumnLength(j), 0));
+            if (definition.IsLiveColumn(j)) {
+                entry.live.push_back({from, length});
+            }
+            from += length;
+        }
+        const TableDefinition compact = Compacted(entry);
+        size_t at = 0;
+        for (int column = 0; column < compact.ColumnCount(); ++column) {
+            const auto length = static_cast<size_t>(std::max(compact.ColumnLength(column), 0));
+            if (compact.IsKeyColumn(column)) {
+                entry.keys.push_back({column, at, length, 0});
+            }
+            at += length;
+        }
         table_by_name.emplace(LowerCased(entry.definition.Name()), tables.size());
         tables.push_back(std::move(entry));
     }
@@ -288,6 +404,7 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
     // already seen is part of that data, not a record of its own.
     ForwardReader reader(*old_data);
     BufferedAppender appender(*new_data);
+    TableEntry* current = nullptr;
     int64_t covered_until = 0;
     std::string new_record;
     for (const int64_t offset : *markers) {
@@ -308,9 +425,14 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
         if (!old_header.IsLive()) {
             continue;
         }
-        const auto found = table_by_name.find(LowerCased(old_header.TableName()));
-        if (found == table_by_name.end()) {
-            continue;
+        // Records of one table mostly follow each other: the last table
+        // found is tried first.
+        if (current == nullptr || !old_header.IsOfTable(current->definition.Name())) {
+            const auto found = table_by_name.find(LowerCased(old_header.TableName()));
+            if (found == table_by_name.end()) {
+                continue;
+            }
+            current = &tables[found->second];
         }
         const char* data_bytes = reader.Read(offset + static_cast<int64_t>(RecordHeader::kSize),
                                              static_cast<size_t>(stored));
@@ -318,22 +440,20 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
             continue;  // the file ends inside the record
         }
         const std::string_view old_data_view(data_bytes, static_cast<size_t>(stored));
-        TableEntry& table = tables[found->second];
-        const TableDefinition& definition = table.definition;
+        TableEntry& table = *current;
         new_record.assign(static_cast<size_t>(table.live_length), ' ');
-        size_t from = 0;
         size_t to = 0;
-        const int count = std::clamp(definition.ColumnCount(), 0, static_cast<int>(kMaxColumns));
-        for (int j = 0; j < count; ++j) {
-            const auto length = static_cast<size_t>(std::max(definition.ColumnLength(j), 0));
-            if (definition.IsLiveColumn(j)) {
-                if (from < old_data_view.size()) {
-                    const size_t n = std::min(length, old_data_view.size() - from);
-                    std::memcpy(&new_record[to], old_data_view.data() + from, n);
-                }
-                to += length;
+        for (const LivePart& part : table.live) {
+            if (part.from < old_data_view.size()) {
+                const size_t n = std::min(part.length, old_data_view.size() - part.from);
+                std::memcpy(&new_record[to], old_data_view.data() + part.from, n);
             }
-            from += length;
+            to += part.length;
+        }
+        for (KeySpot& spot : table.keys) {
+            if (!TrimmedView(std::string_view(new_record).substr(spot.offset, spot.length)).empty()) {
+                ++spot.entries;
+            }
         }
         RecordHeader new_header = old_header;
         new_header.SetPrevious(table.chain_head);
@@ -347,6 +467,7 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
         const int64_t new_offset = appender.Append(new_header.Bytes(), RecordHeader::kSize,
                                                    new_record.data(), new_record.size());
         table.chain_head = new_offset;
+        table.records.push_back(new_offset);
         if (!appender.FlushIfFull()) {
             return Fail("Rebuild: Disk-Write error");
         }
@@ -354,7 +475,7 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
     if (!appender.Flush()) {
         return Fail("Rebuild: Disk-Write error");
     }
-    if (!BuildIndex(*new_data, appender.End(), tables, index)) {
+    if (!BuildIndex(*new_data, appender.End(), tables, *new_index)) {
         return Fail("Rebuild: Disk-Write error");
     }
 
@@ -371,10 +492,9 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
         }
     }
     // All three new files reach the disk before any of them takes an old one's name.
-    if (!index.Sync()) {
+    if (!new_index->Sync() || !new_index->Close()) {
         return Fail("Rebuild: Disk-Write error");
     }
-    index.CloseIndexFile();
     if (!new_data->Sync() || !new_definitions->Sync()) {
         return Fail("Rebuild: Disk-Write error");
     }

@@ -48,17 +48,27 @@ uint64_t FoldWord(uint64_t word) {
 
 }  // namespace
 
-SortKeys::SortKeys(int type, size_t column_length)
+SortKeys::SortKeys(int type, size_t column_length, size_t longest, bool keep_keys)
     : right_justified_(type == 1 || type == 2 || type == 3),
+      keep_keys_(keep_keys),
       width_(column_length),
-      stride_((std::min(column_length, format::kMaxKeyLength) + 8) / 8 * 8),
+      length_(std::min(column_length, longest)),
+      stride_((length_ + 8) / 8 * 8),
       blank_key_(stride_, '\0') {
-    std::memset(blank_key_.data(), ' ', std::min(column_length, format::kMaxKeyLength));
+    std::memset(blank_key_.data(), ' ', length_);
 }
 
 void SortKeys::Reserve(size_t rows) {
     keys_.reserve(rows * stride_);
+    if (keep_keys_) {
+        kept_.reserve(rows * stride_);
+    }
     rows_.reserve(rows);
+}
+
+std::string_view SortKeys::Key(size_t n) const {
+    const char* key = kept_.data() + n * stride_;
+    return std::string_view(key, static_cast<size_t>(static_cast<const char*>(std::memchr(key, '\0', stride_)) - key));
 }
 
 void SortKeys::Add(std::string_view value, uint32_t row) {
@@ -73,10 +83,13 @@ void SortKeys::Add(std::string_view value, uint32_t row) {
     for (size_t i = 0; i < stride_; i += 8) {
         std::memcpy(key + i, blank_key_.data() + i, 8);
     }
-    const size_t length = std::min(width_, format::kMaxKeyLength);
+    const size_t length = length_;
     const size_t blanks = right_justified_ && value.size() < width_ ? width_ - value.size() : 0;
     if (blanks < length) {
         std::memcpy(key + blanks, value.data(), std::min(value.size(), length - blanks));
+    }
+    if (keep_keys_) {
+        kept_.insert(kept_.end(), key, key + stride_);  // cut at a NUL below as the folded one
     }
     // Fold to lower case eight bytes at a time up to the key's end: its first
     // zero byte, a NUL of the value or the zeros after its length. What
@@ -90,6 +103,10 @@ void SortKeys::Add(std::string_view value, uint32_t row) {
             word = end == 0 ? 0 : word & (~uint64_t{0} >> (64 - 8 * end));
             StoreLittleEndian(key + i, FoldWord(word));
             std::memset(key + i + 8, '\0', stride_ - i - 8);
+            if (keep_keys_) {
+                char* kept = kept_.data() + at + i + static_cast<size_t>(end);
+                std::memset(kept, '\0', stride_ - i - static_cast<size_t>(end));
+            }
             break;
         }
         StoreLittleEndian(key + i, FoldWord(word));
@@ -117,9 +134,9 @@ void SortKeys::SortRange(uint32_t* items, uint32_t* scratch, size_t count, size_
         // before `depth`.
         const size_t from = depth / 8 * 8;
         size_t shared = stride_;
-        const char* first = Key(items[0]);
+        const char* first = Folded(items[0]);
         for (size_t i = 1; i < count && shared > depth; ++i) {
-            const char* key = Key(items[i]);
+            const char* key = Folded(items[i]);
             size_t same = from;
             while (same < shared) {
                 const uint64_t differ = LittleEndian(Word(first + same) ^ Word(key + same));
@@ -140,7 +157,7 @@ void SortKeys::SortRange(uint32_t* items, uint32_t* scratch, size_t count, size_
             for (size_t i = 1; i < count; ++i) {
                 const uint32_t item = items[i];
                 size_t j = i;
-                while (j > 0 && std::memcmp(Key(item) + depth, Key(items[j - 1]) + depth, rest) < 0) {
+                while (j > 0 && std::memcmp(Folded(item) + depth, Folded(items[j - 1]) + depth, rest) < 0) {
                     items[j] = items[j - 1];
                     --j;
                 }
@@ -152,7 +169,7 @@ void SortKeys::SortRange(uint32_t* items, uint32_t* scratch, size_t count, size_
         size_t lowest = 255;
         size_t highest = 0;
         for (size_t i = 0; i < count; ++i) {
-            const auto b = static_cast<unsigned char>(Key(items[i])[depth]);
+            const auto b = static_cast<unsigned char>(Folded(items[i])[depth]);
             ++counts[b];
             lowest = std::min<size_t>(lowest, b);
             highest = std::max<size_t>(highest, b);
@@ -165,7 +182,7 @@ void SortKeys::SortRange(uint32_t* items, uint32_t* scratch, size_t count, size_
         }
         std::array<uint32_t, 256> places = starts;
         for (size_t i = 0; i < count; ++i) {
-            scratch[places[static_cast<unsigned char>(Key(items[i])[depth])]++] = items[i];
+            scratch[places[static_cast<unsigned char>(Folded(items[i])[depth])]++] = items[i];
         }
         std::memcpy(items, scratch, count * sizeof *items);
         // Keys that ended here (byte 0) are equal and stay in their order.

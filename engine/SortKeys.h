@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/FileFormat.h"
+
 namespace varnly::engine {
 
 // The keys of the rows of one recordset sort, and their order.
@@ -21,8 +23,11 @@ namespace varnly::engine {
 // from the others.
 class SortKeys {
 public:
-    // For a column of this type and length.
-    SortKeys(int type, size_t column_length);
+    // For a column of this type and length. Keys are cut to `longest`
+    // characters (an index key leaves room for the table and column name in
+    // front). With keep_keys, the keys are kept as they are for Key().
+    SortKeys(int type, size_t column_length, size_t longest = format::kMaxKeyLength,
+             bool keep_keys = false);
 
     void Reserve(size_t rows);
     // Adds the key of a row's value (trimmed) under the row's number.
@@ -31,16 +36,22 @@ public:
 
     // The row numbers in key order.
     std::vector<uint32_t> Order() const;
+    // The n-th key added (from 0), as it was made, letters in their case;
+    // only with keep_keys.
+    std::string_view Key(size_t n) const;
 
 private:
-    const char* Key(uint32_t item) const { return keys_.data() + static_cast<size_t>(item) * stride_; }
+    const char* Folded(uint32_t item) const { return keys_.data() + static_cast<size_t>(item) * stride_; }
     void SortRange(uint32_t* items, uint32_t* scratch, size_t count, size_t depth) const;
 
     const bool right_justified_;
+    const bool keep_keys_;
     const size_t width_;   // the column length
+    const size_t length_;  // of a key: the width cut to the longest
     const size_t stride_;  // bytes per key: past the width cut to 100, a multiple of 8
     std::vector<char> blank_key_;  // a key of blanks only, zeros after it
-    std::vector<char> keys_;  // zero after each key's end (no key byte is zero)
+    std::vector<char> keys_;  // folded; zero after each key's end (no key byte is zero)
+    std::vector<char> kept_;  // keep_keys: the same unfolded
     std::vector<uint32_t> rows_;
 };
 

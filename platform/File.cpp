@@ -158,6 +158,11 @@ bool File::Truncate(int64_t length) {
 
 bool File::Sync() { return fd_ >= 0 && ::fdatasync(fd_) == 0; }
 
+bool File::StartWriteBack(int64_t offset, int64_t length) {
+    return fd_ >= 0 && ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length),
+                                         SYNC_FILE_RANGE_WRITE) == 0;
+}
+
 bool File::TryLock(int64_t offset, int64_t length) {
     if (fd_ < 0 || offset < 0 || length <= 0) {
         return false;

@@ -206,11 +206,12 @@ TEST_F(RebuildTest, FailureHalfWayLeavesTheOldDatabaseExactlyAsItWas) {
     const std::string before = FilesSnapshot();
 
     // A write fails in the new data file, the new index (half-way through its
-    // entries) or the new definition file.
+    // entries: the empty root comes first, then the pages in 1 MB writes) or
+    // the new definition file.
     const struct {
         const char* file;
         int failing_write;
-    } faults[] = {{"Rebuilt.qdb", 1}, {"Rebuilt.qix", 500}, {"Rebuilt.qdf", 2}};
+    } faults[] = {{"Rebuilt.qdb", 1}, {"Rebuilt.qix", 3}, {"Rebuilt.qdf", 2}};
     for (const auto& fault : faults) {
         int writes = 0;
         platform::File::SetWriteFaultHook([&](const std::string& path, int64_t, size_t) {

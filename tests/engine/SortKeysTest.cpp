@@ -59,6 +59,22 @@ TEST(SortKeys, OrdersLikeIndexKeysComparedIgnoringCase) {
     EXPECT_EQ(Sorted(long_values, 4, 0), ReferenceOrder(long_values, 4, 0));
 }
 
+TEST(SortKeys, KeepsTheKeysAsMadeForAnIndexCutToTheRoomLeft) {
+    // An index key of a 12-character column behind a 90-character prefix
+    // keeps 10 characters of the padded value, in their case.
+    SortKeys keys(4, 12, 10, true);
+    keys.Add("Beta", 1);
+    keys.Add("alphabetical order", 2);
+    keys.Add(std::string("ab\0cd", 5), 3);
+    SortKeys numbers(3, 11, 100, true);
+    numbers.Add("42", 7);
+    EXPECT_EQ(keys.Order(), (std::vector<uint32_t>{3, 2, 1}));
+    EXPECT_EQ(keys.Key(0), "Beta      ");
+    EXPECT_EQ(keys.Key(1), "alphabetic");
+    EXPECT_EQ(keys.Key(2), "ab");
+    EXPECT_EQ(numbers.Key(0), "         42");
+}
+
 TEST(SortKeys, ManyRowsWithLongCommonBeginningsAndDuplicates) {
     // Enough rows for the radix passes, with shared beginnings, runs of equal
     // keys and a few bytes above 127.
