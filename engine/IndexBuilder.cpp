@@ -101,8 +101,9 @@ bool IndexBuilder::Add(std::string_view key, int64_t payload) {
     page_.SetChild(in_page_, -1);
     if (in_page_ == 1) {
         firsts_.emplace_back(std::string(page_.Key(1)), payload);
+        leaf_size_ = PageSize(0, leaf_);
     }
-    if (static_cast<uint64_t>(in_page_) == PageSize(0, leaf_)) {
+    if (static_cast<uint64_t>(in_page_) == leaf_size_) {
         page_.SetCount(in_page_);
         Place(0, leaf_, page_);
         page_ = IndexPage();

@@ -56,6 +56,7 @@ private:
     std::vector<int64_t> first_;    // offset of each level's first page
     uint64_t added_ = 0;
     uint64_t leaf_ = 0;             // the leaf being filled
+    uint64_t leaf_size_ = 0;        // and the entries it takes
     IndexPage page_;
     int in_page_ = 0;
     std::vector<FirstEntry> firsts_;  // of each page of the level last written

@@ -39,9 +39,11 @@ struct KeySpot {
     uint64_t entries = 0; // records of the new data file with a value there
 };
 
-// Where a live column's bytes come from in an old record.
+// A run of live columns side by side: where its bytes come from in an old
+// record and go to in the compacted one.
 struct LivePart {
     size_t from = 0;
+    size_t to = 0;
     size_t length = 0;
 };
 
@@ -130,13 +132,15 @@ private:
 // Appends to the new data file through a buffer and keeps the offsets.
 class BufferedAppender {
 public:
-    explicit BufferedAppender(File& file) : file_(file) {}
+    explicit BufferedAppender(File& file) : file_(file) { buffer_.reserve(kBlockSize + 2 * kMaxRecordLength); }
 
-    int64_t Append(const char* a, size_t a_length, const char* b, size_t b_length) {
-        const int64_t offset = written_ + static_cast<int64_t>(buffer_.size());
-        buffer_.append(a, a_length);
-        buffer_.append(b, b_length);
-        return offset;
+    // Room for n bytes at the end, to be filled at once; *offset receives
+    // where they will lie in the file.
+    char* Reserve(size_t n, int64_t* offset) {
+        *offset = written_ + static_cast<int64_t>(buffer_.size());
+        const size_t at = buffer_.size();
+        buffer_.resize(at + n);
+        return buffer_.data() + at;
     }
     bool FlushIfFull() { return buffer_.size() < kBlockSize || Flush(); }
     bool Flush() {
@@ -210,7 +214,10 @@ bool CollectKeys(const File& data, int64_t end, const TableEntry& table, const K
     out.offsets.reserve(spot.entries);
     const int64_t at = static_cast<int64_t>(RecordHeader::kSize + spot.offset);
     for (const int64_t record : table.records) {
-        const char* value = window.View(data, record + at, spot.length, end);
+        const char* value = window.Held(record + at, spot.length);
+        if (value == nullptr) {
+            value = window.View(data, record + at, spot.length, end);
+        }
         if (value == nullptr) {
             return false;
         }
@@ -273,6 +280,19 @@ bool BuildIndex(const File& data, int64_t end, const std::vector<TableEntry>& ta
             if (!CollectKeys(data, end, tables[columns[c].table], spot, *group.back())) {
                 return false;
             }
+        }
+        if (group.size() == 1) {
+            ColumnKeys& keys = *group.front();
+            std::string entry = keys.prefix;
+            for (const uint32_t n : keys.order) {
+                entry.resize(keys.prefix.size());
+                entry.append(keys.keys.Key(n));
+                if (!builder.Add(entry, keys.offsets[n])) {
+                    return false;
+                }
+            }
+            first = last;
+            continue;
         }
         while (true) {
             ColumnKeys* least = nullptr;
@@ -364,10 +384,16 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
         entry.live_length = entry.definition.LiveLength();
         const TableDefinition& definition = entry.definition;
         size_t from = 0;
+        size_t to = 0;
         for (int j = 0; j < std::clamp(definition.ColumnCount(), 0, static_cast<int>(kMaxColumns)); ++j) {
             const auto length = static_cast<size_t>(std::max(definition.ColumnLength(j), 0));
             if (definition.IsLiveColumn(j)) {
-                entry.live.push_back({from, length});
+                if (!entry.live.empty() && entry.live.back().from + entry.live.back().length == from) {
+                    entry.live.back().length += length;
+                } else {
+                    entry.live.push_back({from, to, length});
+                }
+                to += length;
             }
             from += length;
         }
@@ -406,7 +432,6 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
     BufferedAppender appender(*new_data);
     TableEntry* current = nullptr;
     int64_t covered_until = 0;
-    std::string new_record;
     for (const int64_t offset : *markers) {
         if (offset < covered_until) {
             continue;
@@ -441,31 +466,34 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
         }
         const std::string_view old_data_view(data_bytes, static_cast<size_t>(stored));
         TableEntry& table = *current;
-        new_record.assign(static_cast<size_t>(table.live_length), ' ');
-        size_t to = 0;
-        for (const LivePart& part : table.live) {
-            if (part.from < old_data_view.size()) {
-                const size_t n = std::min(part.length, old_data_view.size() - part.from);
-                std::memcpy(&new_record[to], old_data_view.data() + part.from, n);
-            }
-            to += part.length;
-        }
-        for (KeySpot& spot : table.keys) {
-            if (!TrimmedView(std::string_view(new_record).substr(spot.offset, spot.length)).empty()) {
-                ++spot.entries;
-            }
+        const auto live_length = static_cast<size_t>(table.live_length);
+        if (appender.End() + static_cast<int64_t>(RecordHeader::kSize + live_length) > kMaxNumberFieldOffset) {
+            return Fail("Rebuild: Disk-Write error");
         }
         RecordHeader new_header = old_header;
         new_header.SetPrevious(table.chain_head);
         new_header.SetDeleted(false);
         new_header.SetUpdateCount(0);
         new_header.SetStoredLength(table.live_length);
-        if (appender.End() + static_cast<int64_t>(RecordHeader::kSize + new_record.size()) >
-            kMaxNumberFieldOffset) {
-            return Fail("Rebuild: Disk-Write error");
+        // Header and compacted data go straight into the appender's buffer:
+        // the live columns' bytes, blanks where the old record ends early.
+        int64_t new_offset = -1;
+        char* out = appender.Reserve(RecordHeader::kSize + live_length, &new_offset);
+        std::memcpy(out, new_header.Bytes(), RecordHeader::kSize);
+        char* record = out + RecordHeader::kSize;
+        for (const LivePart& part : table.live) {
+            const size_t n = part.from < old_data_view.size()
+                                 ? std::min(part.length, old_data_view.size() - part.from)
+                                 : 0;
+            std::memcpy(record + part.to, old_data_view.data() + part.from, n);
+            std::memset(record + part.to + n, ' ', part.length - n);
         }
-        const int64_t new_offset = appender.Append(new_header.Bytes(), RecordHeader::kSize,
-                                                   new_record.data(), new_record.size());
+        const std::string_view new_record(record, live_length);
+        for (KeySpot& spot : table.keys) {
+            if (!TrimmedView(new_record.substr(spot.offset, spot.length)).empty()) {
+                ++spot.entries;
+            }
+        }
         table.chain_head = new_offset;
         table.records.push_back(new_offset);
         if (!appender.FlushIfFull()) {

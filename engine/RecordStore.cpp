@@ -651,7 +651,7 @@ RecordStore::ScanResult RecordStore::ScanRecord(int64_t offset, RecordHeader& he
         // known from the header before it: ask for a record a few places on
         // in time (its header and the part of its data the walk looks at),
         // guessing that records of the same length lie side by side.
-        constexpr int64_t kRecordsAhead = 4;
+        constexpr int64_t kRecordsAhead = 12;
         constexpr int64_t kLine = 64;
         const int64_t step = static_cast<int64_t>(RecordHeader::kSize) + length;
         const int64_t ahead = forward ? offset + kRecordsAhead * step : offset - kRecordsAhead * step;

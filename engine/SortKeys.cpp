@@ -59,11 +59,21 @@ SortKeys::SortKeys(int type, size_t column_length, size_t longest, bool keep_key
 }
 
 void SortKeys::Reserve(size_t rows) {
-    keys_.reserve(rows * stride_);
+    keys_.resize(std::max(keys_.size(), rows * stride_));
     if (keep_keys_) {
         kept_.reserve(rows * stride_);
     }
     rows_.reserve(rows);
+}
+
+char* SortKeys::NewKey() {
+    // The buffer grows without filling (every byte of a key is written).
+    if (used_ + stride_ > keys_.size()) {
+        keys_.resize(std::max(keys_.size() * 2, used_ + stride_ * 1024));
+    }
+    char* key = keys_.data() + used_;
+    used_ += stride_;
+    return key;
 }
 
 std::string_view SortKeys::Key(size_t n) const {
@@ -75,9 +85,7 @@ void SortKeys::Add(std::string_view value, uint32_t row) {
     if (value.empty()) {
         value = "!";
     }
-    const size_t at = keys_.size();
-    keys_.resize(at + stride_);
-    char* key = keys_.data() + at;
+    char* key = NewKey();
     // PadLeft puts the blanks first and keeps the first `width` characters;
     // PadRight keeps the first `width` characters and puts the blanks after.
     for (size_t i = 0; i < stride_; i += 8) {
@@ -88,6 +96,7 @@ void SortKeys::Add(std::string_view value, uint32_t row) {
     if (blanks < length) {
         std::memcpy(key + blanks, value.data(), std::min(value.size(), length - blanks));
     }
+    const size_t at = static_cast<size_t>(key - keys_.data());
     if (keep_keys_) {
         kept_.insert(kept_.end(), key, key + stride_);  // cut at a NUL below as the folded one
     }
@@ -117,8 +126,16 @@ void SortKeys::Add(std::string_view value, uint32_t row) {
 std::vector<uint32_t> SortKeys::Order() const {
     std::vector<uint32_t> items(rows_.size());
     std::iota(items.begin(), items.end(), 0u);
-    std::vector<uint32_t> scratch(items.size());
-    SortRange(items.data(), scratch.data(), items.size(), 0);
+    // Keys often come in order already (numbers and dates given out in
+    // turn): then the order is the adding order.
+    bool ordered = true;
+    for (size_t i = 1; i < items.size() && ordered; ++i) {
+        ordered = std::memcmp(Folded(static_cast<uint32_t>(i - 1)), Folded(static_cast<uint32_t>(i)), stride_) <= 0;
+    }
+    if (!ordered) {
+        std::vector<uint32_t> scratch(items.size());
+        SortRange(items.data(), scratch.data(), items.size(), 0);
+    }
     for (uint32_t& item : items) {
         item = rows_[item];
     }

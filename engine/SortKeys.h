@@ -43,6 +43,8 @@ public:
 private:
     const char* Folded(uint32_t item) const { return keys_.data() + static_cast<size_t>(item) * stride_; }
     void SortRange(uint32_t* items, uint32_t* scratch, size_t count, size_t depth) const;
+    // Room for the next key in keys_.
+    char* NewKey();
 
     const bool right_justified_;
     const bool keep_keys_;
@@ -51,6 +53,7 @@ private:
     const size_t stride_;  // bytes per key: past the width cut to 100, a multiple of 8
     std::vector<char> blank_key_;  // a key of blanks only, zeros after it
     std::vector<char> keys_;  // folded; zero after each key's end (no key byte is zero)
+    size_t used_ = 0;         // bytes of keys_ holding keys
     std::vector<char> kept_;  // keep_keys: the same unfolded
     std::vector<uint32_t> rows_;
 };
