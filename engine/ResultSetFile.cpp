@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "platform/FileSystem.h"
 
@@ -9,11 +10,52 @@ namespace varnly::engine {
 
 using platform::File;
 
+namespace {
+
+constexpr size_t kBlockBytes = 256 * ResultRow::kSize;
+
+// Blocks of result sets that went, kept for the next ones (up to 16 MB in the
+// process), so that opening big result sets one after another does not make
+// the system hand out and clear fresh memory every time.
+class BlockPool {
+public:
+    std::unique_ptr<char[]> Take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (blocks_.empty()) {
+            return std::unique_ptr<char[]>(new char[kBlockBytes]);
+        }
+        std::unique_ptr<char[]> block = std::move(blocks_.back());
+        blocks_.pop_back();
+        return block;
+    }
+    void Give(std::unique_ptr<char[]> block) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (block && blocks_.size() < kKept) {
+            blocks_.push_back(std::move(block));
+        }
+    }
+
+private:
+    static constexpr size_t kKept = (size_t{16} << 20) / kBlockBytes;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+};
+
+BlockPool& Pool() {
+    static BlockPool pool;
+    return pool;
+}
+
+}  // namespace
+
 std::unique_ptr<ResultSetFile> ResultSetFile::Create() {
     return std::unique_ptr<ResultSetFile>(new ResultSetFile());
 }
 
 ResultSetFile::~ResultSetFile() {
+    for (Block& block : blocks_) {
+        Pool().Give(std::move(block.bytes));
+    }
     if (file_) {
         file_.reset();
         platform::RemoveFile(path_);
@@ -69,7 +111,7 @@ ResultSetFile::Block* ResultSetFile::Fetch(int block_number) {
     Block* slot = nullptr;
     if (blocks_.size() < kMaxBlocks) {
         slot = &blocks_.emplace_back();
-        slot->bytes.reset(new char[static_cast<size_t>(kRowsPerBlock) * ResultRow::kSize]);
+        slot->bytes = Pool().Take();
     } else {
         slot = &*std::min_element(blocks_.begin(), blocks_.end(),
                                   [](const Block& a, const Block& b) { return a.last_use < b.last_use; });

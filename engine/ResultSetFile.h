@@ -45,7 +45,7 @@ public:
     void Reorder(const std::vector<uint32_t>& rows);
 
 private:
-    static constexpr int kRowsPerBlock = 256;
+    static constexpr int kRowsPerBlock = 256;  // 117 * 256 bytes a block
     static constexpr size_t kMaxBlocks = 512;
 
     struct Block {

@@ -30,6 +30,14 @@ uint64_t LittleEndian(uint64_t word) {
     return word;
 }
 
+// A word as loaded from memory, made a number that orders as its bytes do.
+uint64_t BigEndian(uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return __builtin_bswap64(word);
+    }
+    return word;
+}
+
 void StoreLittleEndian(char* bytes, uint64_t word) {
     word = LittleEndian(word);
     std::memcpy(bytes, &word, sizeof word);
@@ -124,57 +132,72 @@ void SortKeys::Add(std::string_view value, uint32_t row) {
 }
 
 std::vector<uint32_t> SortKeys::Order() const {
-    std::vector<uint32_t> items(rows_.size());
-    std::iota(items.begin(), items.end(), 0u);
+    const size_t count = rows_.size();
+    std::vector<uint32_t> order(count);
     // Keys often come in order already (numbers and dates given out in
     // turn): then the order is the adding order.
     bool ordered = true;
-    for (size_t i = 1; i < items.size() && ordered; ++i) {
+    for (size_t i = 1; i < count && ordered; ++i) {
         ordered = std::memcmp(Folded(static_cast<uint32_t>(i - 1)), Folded(static_cast<uint32_t>(i)), stride_) <= 0;
     }
-    if (!ordered) {
-        std::vector<uint32_t> scratch(items.size());
-        SortRange(items.data(), scratch.data(), items.size(), 0);
+    if (ordered) {
+        std::iota(order.begin(), order.end(), 0u);
+    } else {
+        std::vector<Item> items(count);
+        for (size_t i = 0; i < count; ++i) {
+            items[i] = {WordAt(static_cast<uint32_t>(i), 0), static_cast<uint32_t>(i)};
+        }
+        std::vector<Item> scratch(count);
+        SortRange(items.data(), scratch.data(), count, 0);
+        for (size_t i = 0; i < count; ++i) {
+            order[i] = items[i].key;
+        }
     }
-    for (uint32_t& item : items) {
+    for (uint32_t& item : order) {
         item = rows_[item];
     }
-    return items;
+    return order;
+}
+
+uint64_t SortKeys::WordAt(uint32_t key, size_t base) const {
+    return BigEndian(Word(Folded(key) + base));
 }
 
 // Orders items (kept in their adding order where keys are equal) by their key
-// bytes from `depth` on; all keys in the range agree before `depth`.
-void SortKeys::SortRange(uint32_t* items, uint32_t* scratch, size_t count, size_t depth) const {
-    if (count > 1 && depth < stride_) {
-        // Skip the bytes all keys of the range share (long beginnings are
-        // common), comparing eight at a time from the eight-byte step at or
-        // before `depth`.
-        const size_t from = depth / 8 * 8;
-        size_t shared = stride_;
-        const char* first = Folded(items[0]);
-        for (size_t i = 1; i < count && shared > depth; ++i) {
-            const char* key = Folded(items[i]);
-            size_t same = from;
-            while (same < shared) {
-                const uint64_t differ = LittleEndian(Word(first + same) ^ Word(key + same));
-                if (differ != 0) {
-                    same += static_cast<size_t>(__builtin_ctzll(differ)) / 8;
-                    break;
-                }
-                same += 8;
+// bytes from `depth` on: all keys of the range agree before `depth`, and each
+// item carries its key's bytes from the eight-byte step at or before `depth`
+// as a number, so that most steps look at the items alone.
+void SortKeys::SortRange(Item* items, Item* scratch, size_t count, size_t depth) const {
+    while (count > 1 && depth < stride_) {
+        const size_t base = depth / 8 * 8;
+        // Skip the bytes all keys of the range share (long beginnings are common).
+        uint64_t differ = 0;
+        for (size_t i = 1; i < count; ++i) {
+            differ |= items[i].word ^ items[0].word;
+        }
+        if (differ == 0) {
+            if (base + 8 >= stride_) {
+                return;  // equal keys stay in their order
             }
-            shared = std::min(shared, same);
+            depth = base + 8;
+            for (size_t i = 0; i < count; ++i) {
+                items[i].word = WordAt(items[i].key, depth);
+            }
+            continue;
         }
-        if (shared >= stride_) {
-            return;  // equal keys stay in their order
-        }
-        depth = std::max(depth, shared);
-        const size_t rest = stride_ - depth;
+        depth = std::max(depth, base + static_cast<size_t>(__builtin_clzll(differ)) / 8);
         if (count <= kInsertionRange) {
+            const size_t rest = stride_ - base - 8;
+            const auto less = [&](const Item& a, const Item& b) {
+                if (a.word != b.word) {
+                    return a.word < b.word;
+                }
+                return rest > 0 && std::memcmp(Folded(a.key) + base + 8, Folded(b.key) + base + 8, rest) < 0;
+            };
             for (size_t i = 1; i < count; ++i) {
-                const uint32_t item = items[i];
+                const Item item = items[i];
                 size_t j = i;
-                while (j > 0 && std::memcmp(Folded(item) + depth, Folded(items[j - 1]) + depth, rest) < 0) {
+                while (j > 0 && less(item, items[j - 1])) {
                     items[j] = items[j - 1];
                     --j;
                 }
@@ -182,14 +205,15 @@ void SortKeys::SortRange(uint32_t* items, uint32_t* scratch, size_t count, size_
             }
             return;
         }
+        const unsigned shift = static_cast<unsigned>(56 - 8 * (depth - base));
         std::array<uint32_t, 256> counts{};
         size_t lowest = 255;
         size_t highest = 0;
         for (size_t i = 0; i < count; ++i) {
-            const auto b = static_cast<unsigned char>(Folded(items[i])[depth]);
+            const auto b = static_cast<size_t>((items[i].word >> shift) & 0xFF);
             ++counts[b];
-            lowest = std::min<size_t>(lowest, b);
-            highest = std::max<size_t>(highest, b);
+            lowest = std::min(lowest, b);
+            highest = std::max(highest, b);
         }
         std::array<uint32_t, 256> starts;
         uint32_t next = 0;
@@ -199,15 +223,24 @@ void SortKeys::SortRange(uint32_t* items, uint32_t* scratch, size_t count, size_
         }
         std::array<uint32_t, 256> places = starts;
         for (size_t i = 0; i < count; ++i) {
-            scratch[places[static_cast<unsigned char>(Folded(items[i])[depth])]++] = items[i];
+            scratch[places[(items[i].word >> shift) & 0xFF]++] = items[i];
         }
         std::memcpy(items, scratch, count * sizeof *items);
         // Keys that ended here (byte 0) are equal and stay in their order.
+        const size_t below = depth + 1;
         for (size_t b = std::max<size_t>(lowest, 1); b <= highest; ++b) {
-            if (counts[b] > 1) {
-                SortRange(items + starts[b], scratch + starts[b], counts[b], depth + 1);
+            if (counts[b] < 2) {
+                continue;
             }
+            Item* range = items + starts[b];
+            if (below % 8 == 0 && below < stride_) {
+                for (size_t i = 0; i < counts[b]; ++i) {
+                    range[i].word = WordAt(range[i].key, below);
+                }
+            }
+            SortRange(range, scratch + starts[b], counts[b], below);
         }
+        return;
     }
 }
 

@@ -42,7 +42,14 @@ public:
 
 private:
     const char* Folded(uint32_t item) const { return keys_.data() + static_cast<size_t>(item) * stride_; }
-    void SortRange(uint32_t* items, uint32_t* scratch, size_t count, size_t depth) const;
+    // A key being ordered: eight of its bytes from where the ordering
+    // stands, as a big-endian number, and its place among the keys.
+    struct Item {
+        uint64_t word;
+        uint32_t key;
+    };
+    uint64_t WordAt(uint32_t key, size_t base) const;
+    void SortRange(Item* items, Item* scratch, size_t count, size_t depth) const;
     // Room for the next key in keys_.
     char* NewKey();
 
