@@ -133,6 +133,31 @@ double ParseNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
+double ParseTrimmedNumber(std::string_view padded) {
+    // Blanks, up to 15 digits, blanks: the digits' value at once.
+    size_t i = 0;
+    while (i < padded.size() && padded[i] == ' ') {
+        ++i;
+    }
+    uint64_t value = 0;
+    size_t digits = 0;
+    for (; i < padded.size(); ++i, ++digits) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(padded[i]) - '0');
+        if (digit > 9) {
+            break;
+        }
+        value = value * 10 + digit;
+    }
+    size_t rest = i;
+    while (rest < padded.size() && padded[rest] == ' ') {
+        ++rest;
+    }
+    if (digits > 0 && digits <= 15 && rest == padded.size()) {
+        return static_cast<double>(value);
+    }
+    return ParseNumber(TrimmedView(padded));
+}
+
 std::string_view TrimmedView(std::string_view text) {
     // Column values are padded with long runs of blanks: those go eight at a time.
     size_t first = 0;

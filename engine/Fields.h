@@ -19,6 +19,9 @@ namespace varnly::engine {
 int ParseInteger(std::string_view text);
 // The same validation, converted as a double: "12.7" gives 12.7.
 double ParseNumber(std::string_view text);
+// ParseNumber of the text trimmed of blanks, quicker for a column value or key
+// that holds only blanks and digits.
+double ParseTrimmedNumber(std::string_view padded);
 
 // Removes leading and trailing blanks (code 32 only) in place.
 void TrimBlanks(std::string& text);

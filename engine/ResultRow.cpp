@@ -1,5 +1,7 @@
 #include "engine/ResultRow.h"
 
+#include <cstring>
+
 #include "engine/Fields.h"
 
 namespace varnly::engine {
@@ -44,6 +46,11 @@ ResultRow ResultRow::Make(std::string_view table, int64_t definition_offset,
     row.SetSelected(false);
     WriteNumberField(&row.bytes_[kReserved], 0);
     return row;
+}
+
+void ResultRow::CopyTo(char* out, int64_t record_offset) const {
+    std::memcpy(out, bytes_.data(), kSize);
+    WriteNumberField(out + kRecordOffset, record_offset);
 }
 
 std::string_view ResultRow::TableName() const {

@@ -50,6 +50,9 @@ public:
     // Navigation stops only on rows that are not deleted and visible.
     bool IsReachable() const { return !IsDeleted() && IsVisible(); }
 
+    // Writes the row's 117 bytes to out with the record offset replaced.
+    void CopyTo(char* out, int64_t record_offset) const;
+
     char* Bytes() { return bytes_.data(); }
     const char* Bytes() const { return bytes_.data(); }
 

@@ -125,9 +125,7 @@ bool ResultSetBuilder::AppendRow(ResultSetFile& out, int64_t record_offset) {
     if (!row_template_) {
         row_template_ = ResultRow::Make(table_, definition_offset_, -1, definition_.RecordLength(), false);
     }
-    ResultRow row = *row_template_;
-    row.SetRecordOffset(record_offset);
-    return out.Append(row);
+    return out.Append(*row_template_, record_offset);
 }
 
 bool ResultSetBuilder::FromIndex(const FilterColumn& lookup, ResultSetFile& out) {
@@ -184,17 +182,17 @@ bool ResultSetBuilder::FromIndex(const FilterColumn& lookup, ResultSetFile& out)
             return lookup.code == Op::kNotEqual;
         }
         if (filters_.size() > 1 && key_decides) {
-            const std::string_view value = TrimmedView(rest);
             if (numbers) {
                 // The conditions are all on this column: one conversion serves them all.
-                const double number = ParseNumber(value);
+                const double number = ParseTrimmedNumber(rest);
                 for (const FilterColumn& f : filters_) {
                     if (!Satisfies(f.code, CompareNumbers(number, f.number))) {
                         return true;
                     }
                 }
-            } else if (!std::all_of(filters_.begin(), filters_.end(),
-                                    [&](const FilterColumn& f) { return Meets(f, value); })) {
+            } else if (!std::all_of(filters_.begin(), filters_.end(), [&](const FilterColumn& f) {
+                           return Meets(f, TrimmedView(rest));
+                       })) {
                 return true;
             }
         } else if (filters_.size() > 1) {

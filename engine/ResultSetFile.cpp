@@ -179,6 +179,20 @@ bool ResultSetFile::Append(const ResultRow& row) {
     return true;
 }
 
+bool ResultSetFile::Append(const ResultRow& row, int64_t record_offset) {
+    ++stored_;
+    char* bytes = RowBytes(stored_, true);
+    if (bytes == nullptr) {
+        --stored_;
+        return false;
+    }
+    row.CopyTo(bytes, record_offset);
+    if (order_) {
+        order_->push_back(static_cast<uint32_t>(stored_ - 1));
+    }
+    return true;
+}
+
 bool ResultSetFile::Read(int row, ResultRow& out) {
     if (row < 1 || row > RowCount()) {
         return false;

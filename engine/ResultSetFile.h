@@ -33,6 +33,8 @@ public:
     int RowCount() const { return order_ ? static_cast<int>(order_->size()) : stored_; }
 
     bool Append(const ResultRow& row);
+    // Appends the row with its record offset replaced.
+    bool Append(const ResultRow& row, int64_t record_offset);
     // Row numbers from 1 to RowCount(); false outside them or on an I/O error.
     bool Read(int row, ResultRow& out);
     bool Write(int row, const ResultRow& in);

@@ -99,34 +99,20 @@ void SortKeys::Add(std::string_view value, uint32_t row) {
     for (size_t i = 0; i < stride_; i += 8) {
         std::memcpy(key + i, blank_key_.data() + i, 8);
     }
-    const size_t length = length_;
     const size_t blanks = right_justified_ && value.size() < width_ ? width_ - value.size() : 0;
-    if (blanks < length) {
-        std::memcpy(key + blanks, value.data(), std::min(value.size(), length - blanks));
+    size_t n = blanks < length_ ? std::min(value.size(), length_ - blanks) : 0;
+    // A key ends at a NUL: what follows reads as zero, like the end of a key.
+    if (const void* nul = std::memchr(value.data(), '\0', n)) {
+        n = static_cast<size_t>(static_cast<const char*>(nul) - value.data());
+        std::memset(key + blanks + n, '\0', stride_ - blanks - n);
     }
-    const size_t at = static_cast<size_t>(key - keys_.data());
+    std::memcpy(key + blanks, value.data(), n);
     if (keep_keys_) {
-        kept_.insert(kept_.end(), key, key + stride_);  // cut at a NUL below as the folded one
+        kept_.insert(kept_.end(), key, key + stride_);
     }
-    // Fold to lower case eight bytes at a time up to the key's end: its first
-    // zero byte, a NUL of the value or the zeros after its length. What
-    // follows a NUL is zeroed: the key ends there.
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    for (size_t i = 0; i < stride_; i += 8) {
-        uint64_t word = LittleEndian(Word(key + i));
-        const uint64_t zero = (word - kOnes) & ~word & (0x80 * kOnes);
-        if (zero != 0) {
-            const int end = __builtin_ctzll(zero) / 8;
-            word = end == 0 ? 0 : word & (~uint64_t{0} >> (64 - 8 * end));
-            StoreLittleEndian(key + i, FoldWord(word));
-            std::memset(key + i + 8, '\0', stride_ - i - 8);
-            if (keep_keys_) {
-                char* kept = kept_.data() + at + i + static_cast<size_t>(end);
-                std::memset(kept, '\0', stride_ - i - static_cast<size_t>(end));
-            }
-            break;
-        }
-        StoreLittleEndian(key + i, FoldWord(word));
+    // Only the value's bytes can hold letters: fold those, eight at a time.
+    for (size_t i = blanks / 8 * 8; i < blanks + n; i += 8) {
+        StoreLittleEndian(key + i, FoldWord(LittleEndian(Word(key + i))));
     }
     rows_.push_back(row);
 }

@@ -55,6 +55,13 @@ TEST(Fields, NumberValuesConvertExactlyAsTheFullDecimalConversion) {
     }
 }
 
+TEST(Fields, PaddedNumbersConvertAsTheirTrimmedText) {
+    for (const char* padded : {"      12345", "  007  ", "", "   ", " 12 34", "  -5", " 1.5 ", "+3",
+                               "1234567890123456", "123456789012345", "12a", "0"}) {
+        EXPECT_EQ(ParseTrimmedNumber(padded), ParseNumber(TrimmedView(padded))) << padded;
+    }
+}
+
 TEST(Fields, NumberFieldsReadEveryWidthAndFallBackToTheStrictRules) {
     const struct {
         const char* field;  // up to 11 bytes; shorter ones are NUL-filled
