@@ -134,25 +134,34 @@ double ParseNumber(std::string_view text) {
 }
 
 double ParseTrimmedNumber(std::string_view padded) {
-    // Blanks, up to 15 digits, blanks: the digits' value at once.
+    // Blanks, up to 15 digits, blanks: the digits' value at once. Leading
+    // blanks go eight at a time.
     size_t i = 0;
+    while (padded.size() - i >= 8) {
+        const uint64_t blanks = WordAt(padded.data() + i) ^ kBlankWord;
+        if (blanks != 0) {
+            i += static_cast<size_t>(__builtin_ctzll(LittleEndian(blanks))) / 8;
+            break;
+        }
+        i += 8;
+    }
     while (i < padded.size() && padded[i] == ' ') {
         ++i;
     }
     uint64_t value = 0;
-    size_t digits = 0;
-    for (; i < padded.size(); ++i, ++digits) {
+    const size_t first = i;
+    for (; i < padded.size(); ++i) {
         const auto digit = static_cast<unsigned>(static_cast<unsigned char>(padded[i]) - '0');
         if (digit > 9) {
             break;
         }
         value = value * 10 + digit;
     }
-    size_t rest = i;
-    while (rest < padded.size() && padded[rest] == ' ') {
-        ++rest;
+    const size_t digits = i - first;
+    while (i < padded.size() && padded[i] == ' ') {
+        ++i;
     }
-    if (digits > 0 && digits <= 15 && rest == padded.size()) {
+    if (digits > 0 && digits <= 15 && i == padded.size()) {
         return static_cast<double>(value);
     }
     return ParseNumber(TrimmedView(padded));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -22,10 +24,24 @@ public:
     bool Deleted(int slot) const { return ReadInt32LE(SlotAt(slot) + format::kSlotDeleted) != 0; }
     // The key up to its NUL, never longer than 100 characters.
     std::string_view Key(int slot) const {
+        // The NUL is looked for eight bytes at a time; the key field is 108
+        // bytes wide, so the last look stays inside it.
+        static_assert(format::kSlotKeyWidth >= (format::kMaxKeyLength + 7) / 8 * 8);
+        constexpr uint64_t kOnes = 0x0101010101010101ULL;
         const char* key = SlotAt(slot) + format::kSlotKey;
-        const void* nul = std::memchr(key, '\0', format::kMaxKeyLength);
-        return std::string_view(key, nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - key)
-                                                    : format::kMaxKeyLength);
+        for (size_t at = 0; at < format::kMaxKeyLength; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, key + at, sizeof word);
+            if constexpr (std::endian::native == std::endian::big) {
+                word = __builtin_bswap64(word);
+            }
+            const uint64_t zero = (word - kOnes) & ~word & (0x80 * kOnes);
+            if (zero != 0) {
+                const size_t length = at + static_cast<size_t>(__builtin_ctzll(zero)) / 8;
+                return std::string_view(key, std::min(length, format::kMaxKeyLength));
+            }
+        }
+        return std::string_view(key, format::kMaxKeyLength);
     }
     int64_t Payload(int slot) const { return ReadInt64LE(SlotAt(slot) + format::kSlotPayload); }
     int64_t Child(int slot) const { return ReadInt64LE(SlotAt(slot) + format::kSlotChild); }

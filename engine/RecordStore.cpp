@@ -389,6 +389,24 @@ std::optional<std::string> RecordStore::KeyAt(const TableDefinition& definition,
     return key;
 }
 
+bool RecordStore::SameKeyBytes(const TableDefinition& definition, std::string_view a,
+                               std::string_view b) {
+    const int count = std::clamp(definition.ColumnCount(), 0, static_cast<int>(kMaxColumns));
+    size_t offset = 0;
+    for (int j = 0; j < count; ++j) {
+        const auto length = static_cast<size_t>(std::max(definition.ColumnLength(j), 0));
+        if (definition.IsKeyColumn(j) && definition.IsLiveColumn(j)) {
+            const bool in_a = offset + length <= a.size();
+            const bool in_b = offset + length <= b.size();
+            if (in_a != in_b || (in_a && a.substr(offset, length) != b.substr(offset, length))) {
+                return false;
+            }
+        }
+        offset += length;
+    }
+    return true;
+}
+
 bool RecordStore::LockRecordHeader(int64_t offset) {
     return !shared_ || (file_ && file_->TryLock(offset, RecordHeader::kSize));
 }
@@ -471,10 +489,18 @@ bool RecordStore::UpdateRecord(std::string_view data, int row_number, ResultSetF
                             error)) {
         return false;
     }
-    // The definition stays valid only until the next catalogue call: its keys
-    // are taken now, before the write may read the catalogue again.
-    const std::vector<std::string> old_keys = KeyEntries(*found, old_data);
-    const std::vector<std::string> new_keys = KeyEntries(*found, data);
+    // An update in place that leaves every key column's bytes as they were
+    // leaves the key entries as they are: nothing to work out. Otherwise the
+    // keys are taken now, as the definition stays valid only until the next
+    // catalogue call (the write may make one).
+    bool keys_kept = header.StoredLength() >= static_cast<int>(data.size()) &&
+                     SameKeyBytes(*found, old_data, data);
+    std::vector<std::string> old_keys;
+    std::vector<std::string> new_keys;
+    if (!keys_kept) {
+        old_keys = KeyEntries(*found, old_data);
+        new_keys = KeyEntries(*found, data);
+    }
     if (!header.IsLive()) {
         // Deleted or moved through another recordset since this row was read:
         // writing here would bring dead data back and index it.
@@ -486,7 +512,20 @@ bool RecordStore::UpdateRecord(std::string_view data, int row_number, ResultSetF
     if (!WriteDatabaseRecord(header, data, &new_offset, error)) {
         return false;
     }
-    const bool keys_ok = ReplaceKeyEntries(index_, old_keys, old_offset, new_keys, new_offset);
+    if (keys_kept && new_offset != old_offset) {
+        // Moved after all (its stored length changed meanwhile): the entries
+        // must follow the record.
+        const TableDefinition* now = nullptr;
+        int64_t now_offset = 0;
+        if (catalog_.Find(table, &now, &now_offset, engine_error_) != Catalog::Lookup::kFound) {
+            error.Set("UpdateRecord: Unable to update key entries - rebuild the database");
+            return false;
+        }
+        old_keys = KeyEntries(*now, old_data);
+        new_keys = KeyEntries(*now, data);
+        keys_kept = false;
+    }
+    const bool keys_ok = keys_kept || ReplaceKeyEntries(index_, old_keys, old_offset, new_keys, new_offset);
     if (new_offset != old_offset) {
         row.SetRecordOffset(new_offset);
         rows.Write(row_number, row);

@@ -104,6 +104,9 @@ public:
     bool IsRecordLockedByOther(int64_t offset) const { return file_ && HeaderLockedByOther(offset); }
 
 private:
+    // Whether two versions of a record hold the same bytes in every live key
+    // column (and so the same key entries).
+    static bool SameKeyBytes(const TableDefinition& definition, std::string_view a, std::string_view b);
     // The key of a column at a known place in the record.
     static std::optional<std::string> KeyAt(const TableDefinition& definition, int column,
                                             size_t offset, size_t length, std::string_view data);

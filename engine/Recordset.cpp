@@ -404,13 +404,13 @@ int Recordset::SetFieldValue(const char* column, const char* value) {
             if (row.RecordOffset() < 0) {
                 return 0;
             }
-            RecordHeader header;
-            std::string data;
-            if (!engine_.records_.ReadDatabaseRecord(table_, header, data, row.RecordOffset(),
-                                                     record_length_, error_)) {
+            // The record as the field reads just left it, in exclusive mode.
+            int stored = 0;
+            const std::string* data = nullptr;
+            if (!ReadRecord(row.RecordOffset(), record_length_, stored, data)) {
                 return 0;
             }
-            std::memcpy(copy.data(), data.data(), std::min(data.size(), copy.size()));
+            std::memcpy(copy.data(), data->data(), std::min(data->size(), copy.size()));
             locked_here = engine_.IsShared() && !row.IsHeaderLocked();
             if (!LockForEdit(row)) {
                 return Fail("RecordsetSetFieldValue: Unable to lock requested record");
