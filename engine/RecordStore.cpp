@@ -359,16 +359,6 @@ std::vector<std::string> RecordStore::KeyEntries(const TableDefinition& definiti
     return keys;
 }
 
-std::optional<std::string> RecordStore::KeyEntry(const TableDefinition& definition, int column,
-                                                 std::string_view data) {
-    size_t offset = 0;
-    for (int j = 0; j < column; ++j) {
-        offset += static_cast<size_t>(std::max(definition.ColumnLength(j), 0));
-    }
-    const auto length = static_cast<size_t>(std::max(definition.ColumnLength(column), 0));
-    return KeyAt(definition, column, offset, length, data);
-}
-
 std::optional<std::string> RecordStore::KeyAt(const TableDefinition& definition, int column,
                                               size_t offset, size_t length, std::string_view data) {
     if (!definition.IsKeyColumn(column) || !definition.IsLiveColumn(column)) {

@@ -87,10 +87,6 @@ public:
     // (right-justified for number types), cut to 100 characters.
     static std::vector<std::string> KeyEntries(const TableDefinition& definition,
                                                std::string_view data);
-    // The index key of one column of a record, when it is a live key column
-    // with a non-blank value inside the data.
-    static std::optional<std::string> KeyEntry(const TableDefinition& definition, int column,
-                                               std::string_view data);
 
     // Grows with every record this engine writes: a record read while it stays
     // the same is still what the file holds (exclusive mode).
