@@ -9,46 +9,14 @@
 #include <limits>
 
 #include "engine/FileFormat.h"
+#include "engine/WordBytes.h"
 
 namespace varnly::engine {
 
 namespace {
 
-uint64_t LittleEndian(uint64_t word) {
-    if constexpr (std::endian::native == std::endian::big) {
-        return __builtin_bswap64(word);
-    }
-    return word;
-}
-
-// A word as loaded from memory, made a number that orders as its bytes do.
-uint64_t BigEndian(uint64_t word) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return __builtin_bswap64(word);
-    }
-    return word;
-}
-
-// A..Z to a..z in the eight bytes of a word at once: a byte is an upper-case
-// letter when its low seven bits reach 'A' but not 'Z' + 1 and its top bit is
-// clear. The additions never carry out of a byte.
-uint64_t FoldWord(uint64_t word) {
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    const uint64_t low7 = word & (0x7F * kOnes);
-    const uint64_t from_a = low7 + (0x80 - 'A') * kOnes;
-    const uint64_t past_z = low7 + (0x80 - 'Z' - 1) * kOnes;
-    const uint64_t upper = from_a & ~past_z & ~word & (0x80 * kOnes);
-    return word | (upper >> 2);  // bit 7 of the mark is bit 5 of the byte
-}
-
 // Eight blanks as one word.
 constexpr uint64_t kBlankWord = 0x2020202020202020ULL;
-
-uint64_t WordAt(const char* bytes) {
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
 
 bool IsStrictNumberText(std::string_view text) {
     bool seen_point = false;
@@ -138,7 +106,7 @@ double ParseTrimmedNumber(std::string_view padded) {
     // blanks go eight at a time.
     size_t i = 0;
     while (padded.size() - i >= 8) {
-        const uint64_t blanks = WordAt(padded.data() + i) ^ kBlankWord;
+        const uint64_t blanks = LoadWord(padded.data() + i) ^ kBlankWord;
         if (blanks != 0) {
             i += static_cast<size_t>(__builtin_ctzll(LittleEndian(blanks))) / 8;
             break;
@@ -171,13 +139,13 @@ std::string_view TrimmedView(std::string_view text) {
     // Column values are padded with long runs of blanks: those go eight at a time.
     size_t first = 0;
     size_t last = text.size();
-    while (last - first >= 8 && WordAt(text.data() + last - 8) == kBlankWord) {
+    while (last - first >= 8 && LoadWord(text.data() + last - 8) == kBlankWord) {
         last -= 8;
     }
     while (last > first && text[last - 1] == ' ') {
         --last;
     }
-    while (last - first >= 8 && WordAt(text.data() + first) == kBlankWord) {
+    while (last - first >= 8 && LoadWord(text.data() + first) == kBlankWord) {
         first += 8;
     }
     while (first < last && text[first] == ' ') {

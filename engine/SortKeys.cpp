@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "engine/FileFormat.h"
+#include "engine/WordBytes.h"
 
 namespace varnly::engine {
 
@@ -16,42 +17,9 @@ namespace {
 // Ranges this short are put in order by insertion.
 constexpr size_t kInsertionRange = 24;
 
-uint64_t Word(const char* bytes) {
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// The word with the byte at the lowest address lowest.
-uint64_t LittleEndian(uint64_t word) {
-    if constexpr (std::endian::native == std::endian::big) {
-        return __builtin_bswap64(word);
-    }
-    return word;
-}
-
-// A word as loaded from memory, made a number that orders as its bytes do.
-uint64_t BigEndian(uint64_t word) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return __builtin_bswap64(word);
-    }
-    return word;
-}
-
 void StoreLittleEndian(char* bytes, uint64_t word) {
     word = LittleEndian(word);
     std::memcpy(bytes, &word, sizeof word);
-}
-
-// A..Z to a..z in eight bytes at once: a byte is an upper-case letter when its
-// low seven bits reach 'A' but not 'Z' + 1 and its top bit is clear.
-uint64_t FoldWord(uint64_t word) {
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    const uint64_t low7 = word & (0x7F * kOnes);
-    const uint64_t from_a = low7 + (0x80 - 'A') * kOnes;
-    const uint64_t past_z = low7 + (0x80 - 'Z' - 1) * kOnes;
-    const uint64_t upper = from_a & ~past_z & ~word & (0x80 * kOnes);
-    return word | (upper >> 2);  // bit 7 of the mark is bit 5 of the byte
 }
 
 }  // namespace
@@ -112,7 +80,7 @@ void SortKeys::Add(std::string_view value, uint32_t row) {
     }
     // Only the value's bytes can hold letters: fold those, eight at a time.
     for (size_t i = blanks / 8 * 8; i < blanks + n; i += 8) {
-        StoreLittleEndian(key + i, FoldWord(LittleEndian(Word(key + i))));
+        StoreLittleEndian(key + i, FoldWord(LittleEndian(LoadWord(key + i))));
     }
     rows_.push_back(row);
 }
@@ -146,7 +114,7 @@ std::vector<uint32_t> SortKeys::Order() const {
 }
 
 uint64_t SortKeys::WordAt(uint32_t key, size_t base) const {
-    return BigEndian(Word(Folded(key) + base));
+    return BigEndian(LoadWord(Folded(key) + base));
 }
 
 // Orders items (kept in their adding order where keys are equal) by their key
