@@ -107,8 +107,8 @@ private:
     static std::optional<std::string> KeyAt(const TableDefinition& definition, int column,
                                             size_t offset, size_t length, std::string_view data);
     bool HeaderLockedByOther(int64_t offset) const;
-    // Exclusive mode: the bytes [offset, offset + n) through the mapped window
-    // when it holds them, or when the read continues the reads before it (a
+    // Exclusive mode: the bytes [offset, offset + n) through the mapped windows
+    // when they hold them, or when the read continues the reads before it (a
     // walk in file order), so that such walks cost no system call per record;
     // null when the caller should read the file itself.
     const char* MappedBytes(int64_t offset, size_t n);
@@ -131,9 +131,12 @@ private:
     std::vector<char> window_;
     int64_t window_start_ = 0;
     int64_t window_length_ = 0;
-    // Exclusive mode: the file mapped around the latest walk; it stays
-    // current as this engine writes, since the mapping shares the page cache.
-    platform::FileWindow mapped_;
+    // Exclusive mode: the file mapped around the latest walks, up to some
+    // 64 MB, so that a second walk over a table (a sort after an open) finds
+    // it mapped; it stays current as this engine writes, since the mappings
+    // share the page cache.
+    static constexpr size_t kMappedWindows = 60;
+    platform::FileWindow mapped_{size_t{1} << 20, size_t{64} << 10, kMappedWindows};
     int scan_first_ = 0;       // the part of the data the walk looks at
     int scan_last_ = format::kMaxRecordLength;
     int64_t last_read_ = -1;   // where the latest read of a record began

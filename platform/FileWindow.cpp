@@ -6,51 +6,75 @@
 
 namespace varnly::platform {
 
-FileWindow::FileWindow(size_t span, size_t overlap) : span_(span), overlap_(overlap) {}
+FileWindow::FileWindow(size_t span, size_t overlap, size_t max_windows)
+    : span_(span), overlap_(overlap), max_windows_(std::max<size_t>(max_windows, 1)) {
+    mappings_.reserve(max_windows_);
+}
 
 FileWindow::~FileWindow() { Release(); }
 
 void FileWindow::Release() {
-    if (base_ != nullptr) {
-        ::munmap(base_, mapped_);
+    for (const Mapping& mapping : mappings_) {
+        ::munmap(mapping.base, mapping.length);
     }
-    base_ = nullptr;
-    start_ = 0;
-    mapped_ = 0;
-    readable_ = 0;
+    mappings_.clear();
+    current_ = nullptr;
 }
 
-const char* FileWindow::View(const File& file, int64_t offset, size_t n, int64_t limit) {
+const char* FileWindow::Use(Mapping& mapping, int64_t offset) {
+    current_ = &mapping;
+    mapping.last_use = ++clock_;
+    return mapping.base + (offset - mapping.start);
+}
+
+const char* FileWindow::Find(int64_t offset, size_t n) {
     if (const char* held = Held(offset, n)) {
         return held;
     }
-    if (offset < 0 || file.fd_ < 0 || offset + static_cast<int64_t>(n) > limit) {
+    for (Mapping& mapping : mappings_) {
+        if (offset >= mapping.start && offset - mapping.start + static_cast<int64_t>(n) <= mapping.readable) {
+            return Use(mapping, offset);
+        }
+    }
+    return nullptr;
+}
+
+const char* FileWindow::View(const File& file, int64_t offset, size_t n, int64_t limit) {
+    if (const char* found = Find(offset, n)) {
+        return found;
+    }
+    const int64_t end_wanted = offset + static_cast<int64_t>(n);
+    if (offset < 0 || file.fd_ < 0 || end_wanted > limit) {
         return nullptr;
     }
-    // The file may have grown into the mapping since it was made: those pages
+    // The file may have grown into a mapping since it was made: those pages
     // are readable now.
-    const int64_t mapped_end = start_ + static_cast<int64_t>(mapped_);
-    if (base_ != nullptr && offset >= start_ && offset + static_cast<int64_t>(n) <= mapped_end) {
-        readable_ = std::min(mapped_end, limit) - start_;
-        return base_ + (offset - start_);
+    for (Mapping& mapping : mappings_) {
+        const int64_t mapped_end = mapping.start + static_cast<int64_t>(mapping.length);
+        if (offset >= mapping.start && end_wanted <= mapped_end) {
+            mapping.readable = std::min(mapped_end, limit) - mapping.start;
+            return Use(mapping, offset);
+        }
     }
-    Release();
     const auto span = static_cast<int64_t>(span_);
     const int64_t start = offset / span * span;
     const auto overlap = static_cast<int64_t>(overlap_);
-    const int64_t end =
-        std::max(start + span, (offset + static_cast<int64_t>(n) - overlap + span - 1) / span * span) +
-        overlap;
+    const int64_t end = std::max(start + span, (end_wanted - overlap + span - 1) / span * span) + overlap;
     const auto length = static_cast<size_t>(end - start);
     void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, file.fd_, static_cast<off_t>(start));
     if (mapped == MAP_FAILED) {
         return nullptr;
     }
-    base_ = static_cast<char*>(mapped);
-    start_ = start;
-    mapped_ = length;
-    readable_ = std::min(end, limit) - start;
-    return base_ + (offset - start_);
+    Mapping* slot = nullptr;
+    if (mappings_.size() < max_windows_) {
+        slot = &mappings_.emplace_back();
+    } else {
+        slot = &*std::min_element(mappings_.begin(), mappings_.end(),
+                                  [](const Mapping& a, const Mapping& b) { return a.last_use < b.last_use; });
+        ::munmap(slot->base, slot->length);
+    }
+    *slot = Mapping{static_cast<char*>(mapped), start, length, std::min(end, limit) - start, 0};
+    return Use(*slot, offset);
 }
 
 }  // namespace varnly::platform

@@ -2,15 +2,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/File.h"
 
 namespace varnly::platform {
 
-// A read-only window onto part of a file, mapped through the virtual memory
-// system: reading through it costs neither a system call nor a copy, which is
-// what walks over large parts of a file need. The mapping shares the page
-// cache, so it shows every write made to the file through any handle.
+// Read-only windows onto parts of a file, mapped through the virtual memory
+// system: reading through them costs neither a system call nor a copy, which
+// is what walks over large parts of a file need. The mappings share the page
+// cache, so they show every write made to the file through any handle.
+//
+// Up to max_windows windows stay mapped, the one used least recently giving
+// way to a new one: a second walk over the same part of the file finds it
+// mapped already, without a page fault. The mapped bytes never exceed
+// max_windows times a window's size, however large the file.
 //
 // A window never shows bytes at or past the limit its caller gives: the
 // length the caller knows the file to have. A mapped page beyond the file's
@@ -22,34 +28,48 @@ public:
     // past the next multiple, so that a walk in either direction finds the
     // items that straddle a multiple whole in one window. Both are multiples
     // of the page size.
-    explicit FileWindow(size_t span = size_t{1} << 20, size_t overlap = size_t{64} << 10);
+    explicit FileWindow(size_t span = size_t{1} << 20, size_t overlap = size_t{64} << 10,
+                        size_t max_windows = 1);
     ~FileWindow();
     FileWindow(const FileWindow&) = delete;
     FileWindow& operator=(const FileWindow&) = delete;
 
     // The bytes [offset, offset + n) of the file, when they lie inside
-    // [0, limit): from the window in place when it holds them, else from a new
+    // [0, limit): from a window in place when one holds them, else from a new
     // window mapped around them. Null when they lie outside or the file cannot
-    // be mapped. The bytes stay valid until the next View() or Release().
+    // be mapped. The bytes stay valid until max_windows other windows have
+    // been mapped, or Release().
     const char* View(const File& file, int64_t offset, size_t n, int64_t limit);
-    // The bytes only when the window in place holds them already, else null.
+    // The bytes only when the window used last holds them, else null.
     const char* Held(int64_t offset, size_t n) const {
-        if (base_ == nullptr || offset < start_ ||
-            offset - start_ + static_cast<int64_t>(n) > readable_) {
+        const Mapping* m = current_;
+        if (m == nullptr || offset < m->start || offset - m->start + static_cast<int64_t>(n) > m->readable) {
             return nullptr;
         }
-        return base_ + (offset - start_);
+        return m->base + (offset - m->start);
     }
-    // Unmaps the window; the next View() maps a new one.
+    // The bytes when any window in place holds them, else null; maps nothing.
+    const char* Find(int64_t offset, size_t n);
+    // Unmaps every window.
     void Release();
 
 private:
+    struct Mapping {
+        char* base = nullptr;  // mapping of [start, start + length)
+        int64_t start = 0;
+        size_t length = 0;
+        int64_t readable = 0;  // bytes from start that lie below the limit
+        uint64_t last_use = 0;
+    };
+
+    const char* Use(Mapping& mapping, int64_t offset);
+
     const size_t span_;
     const size_t overlap_;
-    char* base_ = nullptr;     // mapping of [start_, start_ + mapped_)
-    int64_t start_ = 0;
-    size_t mapped_ = 0;
-    int64_t readable_ = 0;     // bytes from start_ that lie below the limit
+    const size_t max_windows_;
+    std::vector<Mapping> mappings_;  // never more than max_windows_, so never moved
+    Mapping* current_ = nullptr;     // the window used last
+    uint64_t clock_ = 0;
 };
 
 }  // namespace varnly::platform

@@ -84,5 +84,26 @@ TEST_F(FileWindowTest, SeesWritesAndGrowthOfTheFile) {
     EXPECT_TRUE(Shows(window.View(*file_, length, 200, length + 200), length, 200));
 }
 
+TEST_F(FileWindowTest, KeepsUpToItsLimitOfWindowsDroppingTheLeastRecentlyUsed) {
+    FileWindow window(kSpan, kOverlap, 2);
+    const int64_t length = file_->Length();
+    ASSERT_NE(window.View(*file_, 10, 10, length), nullptr);
+    // Past the first window's overlap, so in the second window only.
+    const int64_t second = kSpan + kOverlap + 10;
+    const int64_t third = 2 * kSpan + kOverlap + 10;
+    ASSERT_NE(window.View(*file_, second, 10, length), nullptr);
+    EXPECT_EQ(window.Held(10, 10), nullptr) << "Held looks at the window used last only";
+    EXPECT_TRUE(Shows(window.Find(10, 10), 10, 10)) << "the first window stays mapped";
+
+    // The first window was used last, so the second gives way to a third.
+    ASSERT_TRUE(Shows(window.View(*file_, third, 10, length), third, 10));
+    EXPECT_EQ(window.Find(second, 10), nullptr);
+    EXPECT_TRUE(Shows(window.Find(20, 10), 20, 10));
+    EXPECT_TRUE(Shows(window.Find(third + 10, 10), third + 10, 10));
+
+    window.Release();
+    EXPECT_EQ(window.Find(20, 10), nullptr);
+}
+
 }  // namespace
 }  // namespace varnly::platform
