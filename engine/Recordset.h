@@ -121,6 +121,8 @@ private:
     // the row's work copy when the value comes from there.
     bool RowValueView(const ResultRow& row, int offset, int length, std::string_view& value,
                       std::string& scratch);
+    // The same from the stored record at an offset.
+    bool RecordValueView(int64_t record, int offset, int length, std::string_view& value);
     // Sets or clears a row's selected mark and keeps the count; a null text
     // stores nothing on that failure.
     bool MarkSelected(int row, bool selected, const char* read_text, const char* write_text);

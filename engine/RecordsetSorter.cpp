@@ -12,6 +12,18 @@
 
 namespace varnly::engine {
 
+namespace {
+
+// A column's value in a record's data, trimmed; empty when the data ends first.
+std::string_view ColumnValue(std::string_view data, int offset, int length) {
+    if (static_cast<size_t>(offset) + static_cast<size_t>(length) > data.size()) {
+        return {};
+    }
+    return TrimmedView(data.substr(static_cast<size_t>(offset), static_cast<size_t>(length)));
+}
+
+}  // namespace
+
 bool Recordset::RowValue(const ResultRow& row, int offset, int length, std::string& value) {
     std::string_view view;
     if (!RowValueView(row, offset, length, view, value)) {
@@ -23,42 +35,42 @@ bool Recordset::RowValue(const ResultRow& row, int offset, int length, std::stri
 
 bool Recordset::RowValueView(const ResultRow& row, int offset, int length, std::string_view& value,
                              std::string& scratch) {
-    std::string_view data;
-    RecordHeader header;
     const bool is_new = row.IsNew();
     const bool deleted = row.IsDeleted();
     const int64_t work_copy = is_new || !deleted ? row.WorkCopy() : -1;
-    if (is_new || (!deleted && work_copy >= 0)) {
-        if (work_copy < 0) {
-            return false;
-        }
-        scratch.resize(static_cast<size_t>(record_length_));
-        if (!engine_.work_file_.ReadAt(work_copy, scratch.data(), scratch.size())) {
-            return false;
-        }
-        data = scratch;
-    } else {
-        const int64_t record = row.RecordOffset();
-        if (record < 0) {
-            return false;
-        }
-        const RecordStore::ScanResult read = engine_.records_.ScanRecord(record, header, data, true);
-        if (read == RecordStore::ScanResult::kUnreadable || !header.IsOfTable(table_)) {
-            return false;
-        }
-        if (read == RecordStore::ScanResult::kNoData) {
-            // Another engine is editing the record: its value cannot be read
-            // now, but the row stays in the set, sorting as an empty value.
-            if (!engine_.records_.IsRecordLockedByOther(record)) {
-                return false;
-            }
-            data = std::string_view();
-        }
+    if (!is_new && (deleted || work_copy < 0)) {
+        return RecordValueView(row.RecordOffset(), offset, length, value);
     }
-    value = std::string_view();
-    if (static_cast<size_t>(offset) + static_cast<size_t>(length) <= data.size()) {
-        value = TrimmedView(data.substr(static_cast<size_t>(offset), static_cast<size_t>(length)));
+    if (work_copy < 0) {
+        return false;
     }
+    scratch.resize(static_cast<size_t>(record_length_));
+    if (!engine_.work_file_.ReadAt(work_copy, scratch.data(), scratch.size())) {
+        return false;
+    }
+    value = ColumnValue(scratch, offset, length);
+    return true;
+}
+
+bool Recordset::RecordValueView(int64_t record, int offset, int length, std::string_view& value) {
+    if (record < 0) {
+        return false;
+    }
+    RecordHeader header;
+    std::string_view data;
+    const RecordStore::ScanResult read = engine_.records_.ScanRecord(record, header, data, true);
+    if (read == RecordStore::ScanResult::kUnreadable || !header.IsOfTable(table_)) {
+        return false;
+    }
+    if (read == RecordStore::ScanResult::kNoData) {
+        // Another engine is editing the record: its value cannot be read
+        // now, but the row stays in the set, sorting as an empty value.
+        if (!engine_.records_.IsRecordLockedByOther(record)) {
+            return false;
+        }
+        data = std::string_view();
+    }
+    value = ColumnValue(data, offset, length);
     return true;
 }
 
@@ -94,7 +106,13 @@ int RecordsetSorter::Sort(const char* column, bool ascending) {
     int selected = 0;
     rs.engine_.records_.BeginScan(place.offset, place.offset + place.length);
     for (int n = 1; n <= count; ++n) {
-        if (rs.ReadRow(n, row) && rs.RowValueView(row, place.offset, place.length, value, scratch)) {
+        int64_t record = 0;
+        if (rs.rows_->PlainRecordOffset(n, record)) {
+            // A row as the open made it: no need to read it.
+            if (rs.RecordValueView(record, place.offset, place.length, value)) {
+                keys.Add(value, static_cast<uint32_t>(n));
+            }
+        } else if (rs.ReadRow(n, row) && rs.RowValueView(row, place.offset, place.length, value, scratch)) {
             keys.Add(value, static_cast<uint32_t>(n));
             selected += row.IsSelected() ? 1 : 0;
         }  // skipped rows are left out

@@ -153,6 +153,12 @@ char* ResultSetFile::RowBytes(int stored_row, bool for_writing) {
         return nullptr;
     }
     const int in_block = index % kRowsPerBlock;
+    char* bytes = block->bytes.get() + static_cast<size_t>(in_block) * ResultRow::kSize;
+    if (static_cast<size_t>(index) < generated_.size() && generated_[static_cast<size_t>(index)] != kMade) {
+        generator_->CopyTo(bytes, generated_[static_cast<size_t>(index)]);
+        generated_[static_cast<size_t>(index)] = kMade;
+        for_writing = true;  // the row is in the cache only from now on
+    }
     if (for_writing) {
         if (block->dirty_first >= block->dirty_last) {
             block->dirty_first = in_block;
@@ -162,7 +168,7 @@ char* ResultSetFile::RowBytes(int stored_row, bool for_writing) {
             block->dirty_last = std::max(block->dirty_last, in_block + 1);
         }
     }
-    return block->bytes.get() + static_cast<size_t>(in_block) * ResultRow::kSize;
+    return bytes;
 }
 
 bool ResultSetFile::Append(const ResultRow& row) {
@@ -173,6 +179,9 @@ bool ResultSetFile::Append(const ResultRow& row) {
         return false;
     }
     std::memcpy(bytes, row.Bytes(), ResultRow::kSize);
+    if (!generated_.empty()) {
+        generated_.push_back(kMade);
+    }
     if (order_) {
         order_->push_back(static_cast<uint32_t>(stored_ - 1));
     }
@@ -180,16 +189,42 @@ bool ResultSetFile::Append(const ResultRow& row) {
 }
 
 bool ResultSetFile::Append(const ResultRow& row, int64_t record_offset) {
-    ++stored_;
-    char* bytes = RowBytes(stored_, true);
-    if (bytes == nullptr) {
-        --stored_;
-        return false;
+    if (!generator_) {
+        generator_ = row;
+        generator_plain_ = !row.IsNew() && !row.IsDeleted() && row.WorkCopy() < 0 && !row.IsSelected() &&
+                           !row.IsHeaderLocked() && !row.IsEditLock() && !row.IsLockRequested();
     }
-    row.CopyTo(bytes, record_offset);
+    if (std::memcmp(generator_->Bytes(), row.Bytes(), ResultRow::kSize) == 0) {
+        generated_.resize(static_cast<size_t>(stored_), kMade);
+        generated_.push_back(record_offset);
+        ++stored_;
+    } else {
+        ++stored_;
+        char* bytes = RowBytes(stored_, true);
+        if (bytes == nullptr) {
+            --stored_;
+            return false;
+        }
+        row.CopyTo(bytes, record_offset);
+        if (!generated_.empty()) {
+            generated_.push_back(kMade);
+        }
+    }
     if (order_) {
         order_->push_back(static_cast<uint32_t>(stored_ - 1));
     }
+    return true;
+}
+
+bool ResultSetFile::PlainRecordOffset(int row, int64_t& record_offset) const {
+    if (!generator_plain_ || row < 1 || row > RowCount()) {
+        return false;
+    }
+    const auto index = static_cast<size_t>(StoredRow(row) - 1);
+    if (index >= generated_.size() || generated_[index] == kMade) {
+        return false;
+    }
+    record_offset = generated_[index];
     return true;
 }
 
