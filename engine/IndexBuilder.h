@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/IndexPage.h"
+#include "platform/SequentialWriter.h"
 #include "platform/File.h"
 
 namespace varnly::engine {
@@ -46,9 +48,9 @@ private:
     int64_t Offset(size_t level, uint64_t page) const;
     // Sets a page's parent and neighbour links and writes it.
     bool Place(size_t level, uint64_t page, IndexPage& bytes);
-    // Writes go through one buffer of pages that lie side by side.
+    // Pages below the root come in file order and go to the disk through
+    // the writer; the root, page 0, is kept until the end.
     bool Write(int64_t offset, const IndexPage& page);
-    bool FlushBuffer();
 
     platform::File& file_;
     const uint64_t count_;
@@ -60,8 +62,8 @@ private:
     IndexPage page_;
     int in_page_ = 0;
     std::vector<FirstEntry> firsts_;  // of each page of the level last written
-    std::string buffer_;
-    int64_t buffer_offset_ = 0;
+    std::optional<platform::SequentialWriter> writer_;
+    IndexPage root_;
     bool ok_ = true;
 };
 

@@ -490,7 +490,7 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
         }
         const std::string_view new_record(record, live_length);
         for (KeySpot& spot : table.keys) {
-            if (!TrimmedView(new_record.substr(spot.offset, spot.length)).empty()) {
+            if (new_record.substr(spot.offset, spot.length).find_first_not_of(' ') != std::string_view::npos) {
                 ++spot.entries;
             }
         }

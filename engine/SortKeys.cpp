@@ -54,6 +54,10 @@ char* SortKeys::NewKey() {
 
 std::string_view SortKeys::Key(size_t n) const {
     const char* key = kept_.data() + n * stride_;
+    // Without a NUL in any value every key is padded to the full length.
+    if (!cut_at_nul_) {
+        return std::string_view(key, length_);
+    }
     return std::string_view(key, static_cast<size_t>(static_cast<const char*>(std::memchr(key, '\0', stride_)) - key));
 }
 
@@ -72,6 +76,7 @@ void SortKeys::Add(std::string_view value, uint32_t row) {
     // A key ends at a NUL: what follows reads as zero, like the end of a key.
     if (const void* nul = std::memchr(value.data(), '\0', n)) {
         n = static_cast<size_t>(static_cast<const char*>(nul) - value.data());
+        cut_at_nul_ = true;
         std::memset(key + blanks + n, '\0', stride_ - blanks - n);
     }
     std::memcpy(key + blanks, value.data(), n);

@@ -62,6 +62,7 @@ private:
     std::vector<char> keys_;  // folded; zero after each key's end (no key byte is zero)
     size_t used_ = 0;         // bytes of keys_ holding keys
     std::vector<char> kept_;  // keep_keys: the same unfolded
+    bool cut_at_nul_ = false;  // some key ends at a NUL inside its value
     std::vector<uint32_t> rows_;
 };
 
