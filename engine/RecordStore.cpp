@@ -63,7 +63,7 @@ const char* RecordStore::MappedBytes(int64_t offset, size_t n) {
     if (shared_ || !file_) {
         return nullptr;
     }
-    const char* bytes = mapped_.Find(offset, n);
+    const char* bytes = mapped_.Held(offset, n);
     const bool walking = last_read_ >= 0 && offset >= last_read_ && offset <= read_end_ + kWalkGap;
     if (bytes == nullptr && walking) {
         bytes = mapped_.View(*file_, offset, n, end_);

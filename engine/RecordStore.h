@@ -107,10 +107,12 @@ private:
     static std::optional<std::string> KeyAt(const TableDefinition& definition, int column,
                                             size_t offset, size_t length, std::string_view data);
     bool HeaderLockedByOther(int64_t offset) const;
-    // Exclusive mode: the bytes [offset, offset + n) through the mapped windows
-    // when they hold them, or when the read continues the reads before it (a
-    // walk in file order), so that such walks cost no system call per record;
-    // null when the caller should read the file itself.
+    // Exclusive mode: the bytes [offset, offset + n) through the window used
+    // last when it holds them, or through the mapped windows when the read
+    // continues the reads before it (a walk in file order), so that such walks
+    // cost no system call per record; null when the caller should read the
+    // file itself. A lone read goes to the file: the first touch of a mapped
+    // page costs more than a read call.
     const char* MappedBytes(int64_t offset, size_t n);
     // The bytes of a walk (ScanRecord), a record's header or its data: mapped
     // in exclusive mode, else read into the scan window; null when the file
