@@ -11,6 +11,7 @@ namespace {
 constexpr int64_t kPageSize = static_cast<int64_t>(format::kIndexPageSize);
 constexpr uint64_t kLeafEntries = IndexPage::kSplitCount - 1;  // 19, as many as a page holds at rest
 constexpr uint64_t kChildren = IndexPage::kSplitCount;         // slot 0 and 19 separators
+constexpr size_t kBufferSize = size_t{1} << 20;
 
 }  // namespace
 
@@ -33,9 +34,6 @@ IndexBuilder::IndexBuilder(platform::File& file, uint64_t count) : file_(file), 
         next += root ? 0 : static_cast<int64_t>(pages_[level]) * kPageSize;
     }
     firsts_.reserve(pages_[0]);
-    if (pages_.size() > 1) {
-        writer_.emplace(file_, kPageSize);
-    }
 }
 
 uint64_t IndexBuilder::PageStart(size_t level, uint64_t page) const {
@@ -69,12 +67,27 @@ bool IndexBuilder::Place(size_t level, uint64_t page, IndexPage& bytes) {
 }
 
 bool IndexBuilder::Write(int64_t offset, const IndexPage& page) {
-    if (offset == 0) {
-        root_ = page;
-    } else if (!writer_ || offset != writer_->End() || !writer_->Write(page.Data(), format::kIndexPageSize)) {
-        ok_ = false;
+    if (!buffer_.empty() && offset != buffer_offset_ + static_cast<int64_t>(buffer_.size())) {
+        ok_ = FlushBuffer() && ok_;
+    }
+    if (buffer_.empty()) {
+        buffer_offset_ = offset;
+    }
+    buffer_.append(page.Data(), format::kIndexPageSize);
+    if (buffer_.size() >= kBufferSize) {
+        ok_ = FlushBuffer() && ok_;
     }
     return ok_;
+}
+
+bool IndexBuilder::FlushBuffer() {
+    const bool written = buffer_.empty() || file_.WriteAt(buffer_offset_, buffer_.data(), buffer_.size());
+    if (written && !buffer_.empty()) {
+        // A rebuilt index goes to the disk at the end: let that begin now.
+        file_.StartWriteBack(buffer_offset_, static_cast<int64_t>(buffer_.size()));
+    }
+    buffer_.clear();
+    return written;
 }
 
 bool IndexBuilder::Add(std::string_view key, int64_t payload) {
@@ -127,10 +140,7 @@ bool IndexBuilder::Finish() {
         }
         firsts_ = std::move(firsts);
     }
-    if (pages_.empty()) {
-        return true;  // no entries: the empty root stays
-    }
-    return ok_ && (!writer_ || writer_->Finish()) && file_.WriteAt(0, root_.Data(), format::kIndexPageSize);
+    return FlushBuffer() && ok_;
 }
 
 }  // namespace varnly::engine

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/IndexPage.h"
-#include "platform/SequentialWriter.h"
 #include "platform/File.h"
 
 namespace varnly::engine {
@@ -48,9 +46,9 @@ private:
     int64_t Offset(size_t level, uint64_t page) const;
     // Sets a page's parent and neighbour links and writes it.
     bool Place(size_t level, uint64_t page, IndexPage& bytes);
-    // Pages below the root come in file order and go to the disk through
-    // the writer; the root, page 0, is kept until the end.
+    // Writes go through one buffer of pages that lie side by side.
     bool Write(int64_t offset, const IndexPage& page);
+    bool FlushBuffer();
 
     platform::File& file_;
     const uint64_t count_;
@@ -62,8 +60,8 @@ private:
     IndexPage page_;
     int in_page_ = 0;
     std::vector<FirstEntry> firsts_;  // of each page of the level last written
-    std::optional<platform::SequentialWriter> writer_;
-    IndexPage root_;
+    std::string buffer_;
+    int64_t buffer_offset_ = 0;
     bool ok_ = true;
 };
 

@@ -163,13 +163,6 @@ bool File::StartWriteBack(int64_t offset, int64_t length) {
                                          SYNC_FILE_RANGE_WRITE) == 0;
 }
 
-bool File::DropWritten(int64_t offset, int64_t length) {
-    return fd_ >= 0 &&
-           ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length),
-                             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0 &&
-           ::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_DONTNEED) == 0;
-}
-
 bool File::TryLock(int64_t offset, int64_t length) {
     if (fd_ < 0 || offset < 0 || length <= 0) {
         return false;

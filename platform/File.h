@@ -53,9 +53,6 @@ public:
     // Starts writing the range's changed pages to the disk without waiting,
     // so that a later Sync() finds less to do. Only a hint: false changes nothing.
     bool StartWriteBack(int64_t offset, int64_t length);
-    // Waits until the range's changed pages are on the disk and drops the
-    // range from the page cache, whose memory then serves other pages.
-    bool DropWritten(int64_t offset, int64_t length);
 
     // Locks [offset, offset + length) for this handle without waiting. A range
     // that reaches past the end of the file is refused before any lock is tried.
