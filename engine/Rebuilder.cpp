@@ -1,8 +1,9 @@
 #include "engine/Rebuilder.h"
 
 #include <algorithm>
-#include <memory>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -231,20 +232,80 @@ bool CollectKeys(const File& data, int64_t end, const TableEntry& table, const K
     return out.offsets.size() == spot.entries;
 }
 
+// A key column of the new index, with the table and column name its keys begin with.
+struct IndexColumn {
+    size_t table;
+    const KeySpot* spot;
+    std::string prefix;
+};
+
+using KeyGroup = std::vector<std::unique_ptr<ColumnKeys>>;
+
+// The keys of the columns [first, last), each in key order; empty when a
+// column's values could not be read.
+KeyGroup CollectGroup(const File& data, int64_t end, const std::vector<TableEntry>& tables,
+                      const std::vector<IndexColumn>& columns, size_t first, size_t last) {
+    KeyGroup group;
+    for (size_t c = first; c < last; ++c) {
+        const TableDefinition compact = Compacted(tables[columns[c].table]);
+        const KeySpot& spot = *columns[c].spot;
+        group.push_back(std::make_unique<ColumnKeys>(ColumnKeys{
+            columns[c].prefix,
+            SortKeys(compact.ColumnType(spot.column), spot.length, kMaxKeyLength - columns[c].prefix.size(), true),
+            {}, {}, 0}));
+        if (!CollectKeys(data, end, tables[columns[c].table], spot, *group.back())) {
+            return {};
+        }
+    }
+    return group;
+}
+
+// Hands a group's entries to the builder in key order, merging its columns.
+bool AddGroup(KeyGroup& group, IndexBuilder& builder) {
+    if (group.size() == 1) {
+        const ColumnKeys& keys = *group.front();
+        std::string entry = keys.prefix;
+        for (const uint32_t n : keys.order) {
+            entry.resize(keys.prefix.size());
+            entry.append(keys.keys.Key(n));
+            if (!builder.Add(entry, keys.offsets[n])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    while (true) {
+        ColumnKeys* least = nullptr;
+        std::string least_entry;
+        for (const auto& keys : group) {
+            if (keys->next == keys->order.size()) {
+                continue;
+            }
+            std::string entry = keys->Entry(keys->order[keys->next]);
+            if (least == nullptr || CompareIgnoringCase(entry, least_entry) < 0) {
+                least = keys.get();
+                least_entry = std::move(entry);
+            }
+        }
+        if (least == nullptr) {
+            return true;
+        }
+        const uint32_t n = least->order[least->next++];
+        if (!builder.Add(least_entry, least->offsets[n])) {
+            return false;
+        }
+    }
+}
+
 // Writes the new index from the new data file in one pass (IndexBuilder). The
-// columns' entries are ordered one column at a time: columns whose table and
+// columns' entries are ordered one group at a time: columns whose table and
 // column names do not begin one another hold disjoint ranges of keys, ordered
 // by those names; the entries of columns whose names do (keys carry no
 // separators) are merged, equal keys in table and column order, the order in
 // which inserting them column by column would leave them.
 bool BuildIndex(const File& data, int64_t end, const std::vector<TableEntry>& tables,
                 File& index_file) {
-    struct Column {
-        size_t table;
-        const KeySpot* spot;
-        std::string prefix;
-    };
-    std::vector<Column> columns;
+    std::vector<IndexColumn> columns;
     uint64_t total = 0;
     for (size_t t = 0; t < tables.size(); ++t) {
         const TableDefinition compact = Compacted(tables[t]);
@@ -255,10 +316,10 @@ bool BuildIndex(const File& data, int64_t end, const std::vector<TableEntry>& ta
             total += spot.entries;
         }
     }
-    std::stable_sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) {
+    std::stable_sort(columns.begin(), columns.end(), [](const IndexColumn& a, const IndexColumn& b) {
         return CompareIgnoringCase(a.prefix, b.prefix) < 0;
     });
-    IndexBuilder builder(index_file, total);
+    std::vector<std::pair<size_t, size_t>> groups;
     for (size_t first = 0; first < columns.size();) {
         size_t last = first + 1;
         while (last < columns.size() && StartsWithIgnoringCase(columns[last].prefix, columns[first].prefix)) {
@@ -266,56 +327,32 @@ bool BuildIndex(const File& data, int64_t end, const std::vector<TableEntry>& ta
         }
         // Equal keys of the group come in table and column order.
         std::sort(columns.begin() + static_cast<std::ptrdiff_t>(first),
-                  columns.begin() + static_cast<std::ptrdiff_t>(last), [](const Column& a, const Column& b) {
+                  columns.begin() + static_cast<std::ptrdiff_t>(last),
+                  [](const IndexColumn& a, const IndexColumn& b) {
                       return a.table != b.table ? a.table < b.table : a.spot->column < b.spot->column;
                   });
-        std::vector<std::unique_ptr<ColumnKeys>> group;
-        for (size_t c = first; c < last; ++c) {
-            const TableDefinition compact = Compacted(tables[columns[c].table]);
-            const KeySpot& spot = *columns[c].spot;
-            group.push_back(std::make_unique<ColumnKeys>(ColumnKeys{
-                columns[c].prefix,
-                SortKeys(compact.ColumnType(spot.column), spot.length, kMaxKeyLength - columns[c].prefix.size(), true),
-                {}, {}, 0}));
-            if (!CollectKeys(data, end, tables[columns[c].table], spot, *group.back())) {
-                return false;
-            }
-        }
-        if (group.size() == 1) {
-            ColumnKeys& keys = *group.front();
-            std::string entry = keys.prefix;
-            for (const uint32_t n : keys.order) {
-                entry.resize(keys.prefix.size());
-                entry.append(keys.keys.Key(n));
-                if (!builder.Add(entry, keys.offsets[n])) {
-                    return false;
-                }
-            }
-            first = last;
-            continue;
-        }
-        while (true) {
-            ColumnKeys* least = nullptr;
-            std::string least_entry;
-            for (const auto& keys : group) {
-                if (keys->next == keys->order.size()) {
-                    continue;
-                }
-                std::string entry = keys->Entry(keys->order[keys->next]);
-                if (least == nullptr || CompareIgnoringCase(entry, least_entry) < 0) {
-                    least = keys.get();
-                    least_entry = std::move(entry);
-                }
-            }
-            if (least == nullptr) {
-                break;
-            }
-            const uint32_t n = least->order[least->next++];
-            if (!builder.Add(least_entry, least->offsets[n])) {
-                return false;
-            }
-        }
+        groups.emplace_back(first, last);
         first = last;
+    }
+
+    IndexBuilder builder(index_file, total);
+    // The next group's keys are collected and ordered on a second thread
+    // while this group's entries are written: the two take about as long.
+    const auto collect = [&](size_t g) {
+        return CollectGroup(data, end, tables, columns, groups[g].first, groups[g].second);
+    };
+    std::future<KeyGroup> next;
+    if (!groups.empty()) {
+        next = std::async(std::launch::async, collect, 0);
+    }
+    for (size_t g = 0; g < groups.size(); ++g) {
+        KeyGroup group = next.get();
+        if (g + 1 < groups.size()) {
+            next = std::async(std::launch::async, collect, g + 1);
+        }
+        if (group.empty() || !AddGroup(group, builder)) {
+            return false;  // the future waits for the group being collected
+        }
     }
     return builder.Finish();
 }
