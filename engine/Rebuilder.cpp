@@ -338,17 +338,18 @@ bool BuildIndex(const File& data, int64_t end, const std::vector<TableEntry>& ta
     IndexBuilder builder(index_file, total);
     // The next group's keys are collected and ordered on a second thread
     // while this group's entries are written: the two take about as long.
+    // Where no thread can be started, the group is collected when its turn comes.
     const auto collect = [&](size_t g) {
         return CollectGroup(data, end, tables, columns, groups[g].first, groups[g].second);
     };
     std::future<KeyGroup> next;
     if (!groups.empty()) {
-        next = std::async(std::launch::async, collect, 0);
+        next = std::async(std::launch::async | std::launch::deferred, collect, 0);
     }
     for (size_t g = 0; g < groups.size(); ++g) {
         KeyGroup group = next.get();
         if (g + 1 < groups.size()) {
-            next = std::async(std::launch::async, collect, g + 1);
+            next = std::async(std::launch::async | std::launch::deferred, collect, g + 1);
         }
         if (group.empty() || !AddGroup(group, builder)) {
             return false;  // the future waits for the group being collected

@@ -81,7 +81,7 @@ private:
 
     std::optional<platform::File> file_;
     std::string path_;
-    int stored_ = 0;  // rows in the file, in the order they were appended
+    int stored_ = 0;  // rows appended (in the file, the cache or only generated), in that order
     // After Reorder: the stored row (from 0) of each row, in row order.
     std::optional<std::vector<uint32_t>> order_;
     std::vector<Block> blocks_;

@@ -15,13 +15,16 @@ namespace varnly::platform {
 //
 // Up to max_windows windows stay mapped, the one used least recently giving
 // way to a new one: a second walk over the same part of the file finds it
-// mapped already, without a page fault. The mapped bytes never exceed
-// max_windows times a window's size, however large the file.
+// mapped already, without a page fault. The mapped bytes stay near
+// max_windows times a window's usual size (span and overlap), however large
+// the file.
 //
-// A window never shows bytes at or past the limit its caller gives: the
-// length the caller knows the file to have. A mapped page beyond the file's
-// real end must never be touched, so only a file that nobody else can cut
-// short (one held exclusively) may be read this way.
+// A window never shows bytes at or past the limit its caller gave when the
+// window was mapped or last grown: the length the caller knows the file to
+// have, which must never shrink while windows are mapped (Release() first).
+// A mapped page beyond the file's real end must never be touched, so only a
+// file that nobody else can cut short (one held exclusively) may be read
+// this way.
 class FileWindow {
 public:
     // Windows start on multiples of span and reach at least overlap bytes
