@@ -8,6 +8,7 @@
 #include "shell/ConnectionParametersDialog.h"
 #include "shell/LoginDialog.h"
 #include "shell/LogoView.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/Session.h"
 #include "shell/SystemDefaultsDialog.h"
 #include "shell/SystemSetupDialog.h"
@@ -192,7 +193,7 @@ void CMainFrame::RunCommand(CommandId id) {
         case CommandId::DisableDebugMode: SetDebugMode(false); break;
         case CommandId::ConnectionParameters: EditConnectionParameters(); break;
         case CommandId::SystemSetup: {
-            SystemSetupDialog dialog(session_.Connection(), this);
+            SystemSetupDialog dialog(ContextOf(session_), this);
             dialog.exec();
             break;
         }
@@ -215,7 +216,14 @@ void CMainFrame::RunCommand(CommandId id) {
             dialog.exec();
             break;
         }
-        default: ShowNotAvailable(id); break;
+        default:
+            if (const auto* open = Screens().FindCommand(id)) {
+                ScreenContext context = ContextOf(session_);
+                (*open)(context, this);
+            } else {
+                ShowNotAvailable(id);
+            }
+            break;
     }
     UpdateCommandStates();
 }
@@ -230,8 +238,15 @@ void CMainFrame::ShowLogo() {
 }
 
 void CMainFrame::ShowLoggedIn() {
-    PointOfSalePage* page = page_factory_ ? page_factory_(this)
-                                          : new WelcomePage(user_name_, this);
+    PointOfSalePage* page = nullptr;
+    if (page_factory_) {
+        page = page_factory_(this);
+    } else if (const auto* main_page = Screens().MainPage()) {
+        ScreenContext context = ContextOf(session_);
+        page = (*main_page)(context, this);
+    } else {
+        page = new WelcomePage(user_name_, this);
+    }
     page_ = page;
     setCentralWidget(page);
     page->show();

@@ -46,7 +46,8 @@ public:
     // True once Exit has run to its end and the window is closing for good.
     bool HasExited() const { return exited_; }
 
-    // Makes the page that each login shows; a WelcomePage unless set.
+    // Makes the page that each login shows, in place of the one registered
+    // with ScreenRegistry (a WelcomePage when none is).
     using PageFactory = std::function<PointOfSalePage*(QWidget* parent)>;
     void SetPageFactory(PageFactory factory);
     // Where Help and Calculator go; the system's launcher unless set. Not owned.

@@ -3,6 +3,7 @@
 #include "shell/AccessLevelsPage.h"
 #include "shell/CompanyProfilePage.h"
 #include "shell/GeneralSetupPage.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/StatesPage.h"
 #include "shell/UnavailableSetupPage.h"
 
@@ -17,11 +18,16 @@ QStringList SetupPageNames() {
             QStringLiteral("Company Profile")};
 }
 
-SetupPage* CreateSetupPage(int index, dbaccess::DatabaseConnection& connection, QWidget* parent) {
+SetupPage* CreateSetupPage(int index, ScreenContext& context, QWidget* parent) {
     if (index < 0 || index >= kSetupPageCount) {
         return nullptr;
     }
-    switch (static_cast<SetupPageId>(index)) {
+    const auto id = static_cast<SetupPageId>(index);
+    if (const auto* factory = Screens().FindSetupPage(id)) {
+        return (*factory)(context, parent);
+    }
+    dbaccess::DatabaseConnection& connection = context.connection;
+    switch (id) {
         case SetupPageId::kAccessLevels:
             return new AccessLevelsPage(connection, parent);
         case SetupPageId::kGeneralSetup:

@@ -30,9 +30,11 @@ inline constexpr int kSetupPageCount = 11;
 // The names the list shows, in order ("Vendors" ... "Company Profile").
 QStringList SetupPageNames();
 
-// Creates the page at `index` of the list as a child of `parent`, working on
-// `connection`. Pages whose screens this version lacks are placeholders.
-// Null for an index out of range.
-SetupPage* CreateSetupPage(int index, dbaccess::DatabaseConnection& connection, QWidget* parent);
+struct ScreenContext;
+
+// Creates the page at `index` of the list as a child of `parent`, working in
+// `context`: the page a subsystem registered (ScreenRegistry), else the
+// shell's own, else a placeholder. Null for an index out of range.
+SetupPage* CreateSetupPage(int index, ScreenContext& context, QWidget* parent);
 
 }  // namespace varnly::shell

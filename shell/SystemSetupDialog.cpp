@@ -11,8 +11,11 @@
 namespace varnly::shell {
 
 SystemSetupDialog::SystemSetupDialog(dbaccess::DatabaseConnection& connection, QWidget* parent)
+    : SystemSetupDialog(ScreenContext{connection}, parent) {}
+
+SystemSetupDialog::SystemSetupDialog(ScreenContext context, QWidget* parent)
     : QDialog(parent),
-      connection_(connection),
+      context_(std::move(context)),
       list_(new QListWidget(this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       area_(new QWidget(this)) {
@@ -43,7 +46,7 @@ void SystemSetupDialog::ShowPage(int index) {
         return;
     }
     SaveAndDropPage();
-    page_ = CreateSetupPage(index, connection_, area_);
+    page_ = CreateSetupPage(index, context_, area_);
     index_ = index;
     if (page_ != nullptr) {
         area_->layout()->addWidget(page_);

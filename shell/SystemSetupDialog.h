@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "dbaccess/DatabaseConnection.h"
+#include "shell/ScreenContext.h"
 
 class QListWidget;
 class QPushButton;
@@ -20,6 +21,9 @@ class SystemSetupDialog : public QDialog {
     Q_OBJECT
 
 public:
+    // The pages work in `context` (the logged-in user's).
+    explicit SystemSetupDialog(ScreenContext context, QWidget* parent = nullptr);
+    // The pages work on `connection` as the built-in administrator.
     explicit SystemSetupDialog(dbaccess::DatabaseConnection& connection,
                                QWidget* parent = nullptr);
 
@@ -35,7 +39,7 @@ private:
     // Runs the shown page's save step and destroys it.
     void SaveAndDropPage();
 
-    dbaccess::DatabaseConnection& connection_;
+    ScreenContext context_;
     QListWidget* list_;
     QPushButton* ok_;
     QWidget* area_;

@@ -10,6 +10,9 @@
 #include "shell/DesktopLauncher.h"
 #include "shell/LoginDialog.h"
 #include "shell/PointOfSalePage.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/SetupPage.h"
+#include "shell/SystemSetupDialog.h"
 #include "shell/Session.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -642,6 +646,34 @@ TEST_F(MainFrameTest, SetupScreensAndTheAboutBoxOpenFromTheMenu) {
         EXPECT_EQ(title, caption);
     }
     EXPECT_TRUE(messages_.Requests().empty());
+}
+
+TEST_F(MainFrameTest, RegisteredScreensOpenFromTheirCommandAndSetupPage) {
+    PrepareInstalledShop();
+    LogInWhenAsked(kPassword);
+    CMainFrame frame(session_);
+    StartUp(frame);
+    struct ProbePage : SetupPage {
+        using SetupPage::SetupPage;
+        void Save() override {}
+    };
+    std::string opened_by;
+    Screens().AddCommand(CommandId::Layaway, [&](ScreenContext& context, QWidget* parent) {
+        EXPECT_EQ(parent, &frame);
+        opened_by = context.employee_no;
+    });
+    Screens().AddSetupPage(SetupPageId::kCustomers,
+                           [](ScreenContext&, QWidget* parent) { return new ProbePage(parent); });
+
+    frame.Action(CommandId::Layaway)->trigger();
+    SystemSetupDialog dialog(ContextOf(session_));
+    dialog.PageList()->setCurrentRow(static_cast<int>(SetupPageId::kCustomers));
+    const bool probe_shown = dynamic_cast<ProbePage*>(dialog.CurrentPage()) != nullptr;
+    Screens().Clear();
+
+    EXPECT_EQ(opened_by, "0");
+    EXPECT_TRUE(probe_shown);
+    EXPECT_TRUE(messages_.MessageBoxes().empty());
 }
 
 }  // namespace

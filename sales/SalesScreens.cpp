@@ -1,0 +1,9 @@
+#include "sales/SalesScreens.h"
+
+#include "shell/ScreenRegistry.h"
+
+namespace varnly::sales {
+
+void RegisterSalesScreens(shell::ScreenRegistry& registry) { (void)registry; }
+
+}  // namespace varnly::sales
