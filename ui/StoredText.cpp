@@ -1,6 +1,6 @@
 #include "ui/StoredText.h"
 
-#include <QStringView>
+#include <QList>
 
 #include "model/CodePage.h"
 
@@ -20,7 +20,7 @@ QString FromStored(std::string_view stored) {
 std::optional<std::string> ToStored(const QString& text) {
     std::string stored;
     stored.reserve(static_cast<size_t>(text.size()));
-    for (const char32_t c : text.toUcs4()) {
+    for (const uint c : text.toUcs4()) {
         const std::optional<unsigned char> byte = model::CodePointToStoredByte(c);
         if (!byte) {
             return std::nullopt;
@@ -31,9 +31,10 @@ std::optional<std::string> ToStored(const QString& text) {
 }
 
 std::optional<QString> FirstUnstorableCharacter(const QString& text) {
-    for (const char32_t c : text.toUcs4()) {
+    for (const uint c : text.toUcs4()) {
         if (!model::CodePointToStoredByte(c)) {
-            return QString::fromUcs4(&c, 1);
+            const char32_t character = c;
+            return QString::fromUcs4(&character, 1);
         }
     }
     return std::nullopt;
