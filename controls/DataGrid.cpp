@@ -133,9 +133,18 @@ void DataGrid::SetTitle(const QString& title) { model_.SetTitle(title); }
 int DataGrid::AddColumn(const std::string& name, const QString& title, int width, int alignment,
                         bool editable, int kind, const std::string& mask, int integerDigits,
                         int decimals) {
-    return model_.AddColumn(name, title, width, alignment, editable, kind, mask, integerDigits,
-                            decimals);
+    return AddColumn({.name = name,
+                      .title = title,
+                      .width = width,
+                      .alignment = static_cast<GridAlignment>(alignment),
+                      .editable = editable,
+                      .kind = static_cast<GridColumnKind>(kind),
+                      .mask = mask,
+                      .integerDigits = integerDigits,
+                      .decimals = decimals});
 }
+
+int DataGrid::AddColumn(const GridColumnSpec& spec) { return model_.AddColumn(spec); }
 
 bool DataGrid::SetCheckValues(const std::string& column, const std::string& checked,
                               const std::string& unchecked) {

@@ -63,8 +63,7 @@ AccessLevelsPage::AccessLevelsPage(dbaccess::DatabaseConnection& connection, QWi
       edit_(new QPushButton(QStringLiteral("Edit Access Code Security Settings"), this)),
       delete_(new QPushButton(QStringLiteral("Delete Access Code"), this)) {
     grid_->SetTitle(QStringLiteral("Security Access Codes"));
-    grid_->AddColumn("accesscode", QStringLiteral("AccessCode"), 200, controls::kAlignLeft,
-                     false, controls::kGridText);
+    grid_->AddColumn({.name = "accesscode", .title = QStringLiteral("AccessCode"), .width = 200});
     if (codes_->Open("accesslevel")) {
         grid_->Bind(connection, codes_->Id());
     }

@@ -23,10 +23,8 @@ StatesPage::StatesPage(dbaccess::DatabaseConnection& connection, QWidget* parent
       modify_(new QPushButton(QStringLiteral("Modify State"), this)),
       delete_(new QPushButton(QStringLiteral("Delete State"), this)) {
     grid_->SetTitle(QStringLiteral("States/Provinces Setup"));
-    grid_->AddColumn("abbreviation", QStringLiteral("State Code"), 140, controls::kAlignLeft,
-                     false, controls::kGridText);
-    grid_->AddColumn("statename", QStringLiteral("State Name"), 200, controls::kAlignLeft, false,
-                     controls::kGridText);
+    grid_->AddColumn({.name = "abbreviation", .title = QStringLiteral("State Code"), .width = 140});
+    grid_->AddColumn({.name = "statename", .title = QStringLiteral("State Name"), .width = 200});
     if (states_->Open("states")) {
         grid_->Bind(connection, states_->Id());
     }

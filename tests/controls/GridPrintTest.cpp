@@ -45,10 +45,17 @@ TEST_F(GridPrinting, BoundGridPrintsEveryRowUnderTheCompanyHeaderOnEachPage) {
 
     GridOwner owner;
     DataGrid& grid = *owner.grid;
-    grid.AddColumn("itemno", QStringLiteral("Item#"), 80, kAlignRight, false, kGridNumber);
-    grid.AddColumn("itemname", QStringLiteral("Item\nName"), 200, kAlignLeft, false, kGridText);
-    grid.AddColumn("added", QStringLiteral("Added"), 100, kAlignLeft, false, kGridDate);
-    grid.AddColumn("groupcode", QStringLiteral("Group"), 150, kAlignLeft, false, kGridLookup);
+    grid.AddColumn({.name = "itemno",
+                    .title = QStringLiteral("Item#"),
+                    .width = 80,
+                    .alignment = kAlignRight,
+                    .kind = kGridNumber});
+    grid.AddColumn({.name = "itemname", .title = QStringLiteral("Item\nName"), .width = 200});
+    grid.AddColumn({.name = "added", .title = QStringLiteral("Added"), .kind = kGridDate});
+    grid.AddColumn({.name = "groupcode",
+                    .title = QStringLiteral("Group"),
+                    .width = 150,
+                    .kind = kGridLookup});
     grid.SetLookup("groupcode", "gridgroups", "groupcode", "groupname", 0);
     const int id = db.OpenAll("griditems");
     ASSERT_TRUE(grid.Bind(db.Connection(), id));
@@ -85,8 +92,11 @@ TEST_F(GridPrinting, BoundGridPrintsEveryRowUnderTheCompanyHeaderOnEachPage) {
 TEST_F(GridPrinting, UnboundGridWithoutCompanyNamePrintsThePlaceholders) {
     GridOwner owner;
     DataGrid& grid = *owner.grid;
-    grid.AddColumn("code", QStringLiteral("Code"), 100, kAlignLeft, false, kGridText);
-    grid.AddColumn("amount", QStringLiteral("Amount"), 100, kAlignRight, false, kGridNumber);
+    grid.AddColumn({.name = "code", .title = QStringLiteral("Code")});
+    grid.AddColumn({.name = "amount",
+                    .title = QStringLiteral("Amount"),
+                    .alignment = kAlignRight,
+                    .kind = kGridNumber});
 
     // No rows: nothing printed, no dialog.
     EXPECT_FALSE(grid.Print(false, false));
