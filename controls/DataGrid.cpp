@@ -16,6 +16,7 @@
 #include "controls/Placeholder.h"
 #include "engine/Catalog.h"
 #include "ui/MessageService.h"
+#include "ui/StoredText.h"
 #include "ui/UiFonts.h"
 
 namespace varnly::controls {
@@ -58,7 +59,8 @@ Qt::Alignment HorizontalAlignment(int alignment) {
     }
 }
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+// Cells hold stored text (single-byte Windows-1252).
+QString Text(const std::string& text) { return ui::FromStored(text); }
 
 void DrawButton(QPainter& painter, QRect rect, bool pressed, const QPalette& palette) {
     painter.fillRect(rect, palette.button());

@@ -2,25 +2,20 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include "GridDatabase.h"
 #include "GridTestSupport.h"
 #include "TempRoot.h"
+#include "WidgetDriver.h"
 #include "model/CompanyProfile.h"
 #include "ui/ScriptedMessageService.h"
 
 namespace varnly::controls::testing {
 namespace {
 
-QString PdfText(const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using varnly::testing::PdfText;
 
 class GridPrinting : public ::testing::Test {
 protected:
@@ -100,7 +95,8 @@ TEST_F(GridPrinting, UnboundGridWithoutCompanyNamePrintsThePlaceholders) {
 
     // No rows: nothing printed, no dialog.
     EXPECT_FALSE(grid.Print(false, false));
-    for (const char* code : {"ALPHA", "BRAVO"}) {
+    // Cells hold stored Windows-1252 bytes: "Ærø" and "QUÉBEC".
+    for (const char* code : {"ALPHA", "BRAVO", "\xC6r\xF8", "QU\xC9" "BEC"}) {
         grid.AddRow();
         grid.SetValue("code", code);
         grid.SetValue("amount", "12.50");
@@ -115,6 +111,8 @@ TEST_F(GridPrinting, UnboundGridWithoutCompanyNamePrintsThePlaceholders) {
     EXPECT_TRUE(text.contains(QStringLiteral("Address")));
     EXPECT_TRUE(text.contains(QStringLiteral("ALPHA")));
     EXPECT_TRUE(text.contains(QStringLiteral("BRAVO")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\u00C6r\u00F8")));
+    EXPECT_TRUE(text.contains(QStringLiteral("QU\u00C9BEC")));
     EXPECT_EQ(text.count(QLatin1Char('\f')), 1);
     EXPECT_TRUE(messages.ScriptProblems().isEmpty());
 }
