@@ -1,5 +1,6 @@
 #include "model/TextNumbers.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -63,6 +64,14 @@ std::string NumberToText(double number, int decimals) {
         }
     }
     return out;
+}
+
+std::string DisplayMoney(double amount) { return NumberToText(amount, 2); }
+
+std::string StoredMoney(double amount) {
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, amount, std::chars_format::fixed, 2);
+    return result.ec == std::errc() ? std::string(text, result.ptr) : "0.00";
 }
 
 std::string TodayDateText() {

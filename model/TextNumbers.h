@@ -25,6 +25,14 @@ long long TextToInteger(std::string_view text);
 // are rounded there.
 std::string NumberToText(double number, int decimals);
 
+// Money as it is shown: cut after two decimals, NumberToText(amount, 2).
+// 2.999 gives "2.99".
+std::string DisplayMoney(double amount);
+
+// Money as it is computed and stored: rounded to two decimals ("%0.2f").
+// 2.999 gives "3.00", 2.994 gives "2.99".
+std::string StoredMoney(double amount);
+
 // Today's local date as YYYYMMDD.
 std::string TodayDateText();
 
