@@ -54,6 +54,7 @@ ItemRecord ReadItem(const std::function<std::string(const std::string&)>& get) {
     item.item_number = get("identityitemno");
     item.item_code = get("itemnumber");
     item.initial_inventory = get("initialinventory");
+    item.picture_file = get("picturefilename");
     return item;
 }
 

@@ -35,6 +35,9 @@ struct ItemRecord {
     std::string commissionable = "N";
     std::string commission_rate;
     std::string commission_type;  // "P", "A" or empty
+    // picturefilename as read; never written from here (every item is stored
+    // with PictureFileName of its number).
+    std::string picture_file;
 
     bool operator==(const ItemRecord&) const = default;
 };

@@ -70,6 +70,7 @@ TEST(ItemRecordTest, ReadItemReadsWhatTheValuesWrite) {
     entered.commission_type = "P";
     entered.initial_inventory = "8";
     entered.discount_price3 = "1.00";
+    entered.picture_file = "item3.jpg";
     auto values = AsMap(NewItemValues(entered, "3"));
     const ItemRecord read = ReadItem([&](const std::string& column) { return values[column]; });
     EXPECT_EQ(read, entered);
