@@ -3,7 +3,8 @@
 // The text and number conversions of every money, quantity, counter and date
 // path. Values live in the database as text; screens and reports convert with
 // these and nothing else, so that cutting and reading rules stay the same
-// everywhere.
+// everywhere. None of them depends on the C library's locale: the decimal
+// separator is always ".", whatever LC_NUMERIC the process runs under.
 
 #include <string>
 #include <string_view>
