@@ -162,7 +162,7 @@ void RegisterView::Layout() {
     int y = kMargin;
 
     header_ = QRect(left, y, full, 4 * h);
-    y = header_.bottom() + 1 + 2 * h + h;  // the title and the hint below the block
+    y = header_.bottom() + 1 + 3 * h + h / 2;  // the title and the hint below the block
 
     const int select_width = metrics.horizontalAdvance(QStringLiteral("Select Customer")) + 24;
     customer_box_ = QRect(left + 90, y, full / 2 - 90 - select_width - 8, h);
@@ -559,11 +559,14 @@ void RegisterView::PaintEntryRow(QPainter& painter) {
         PaintField(painter, scan_box_, Q(entry.ScanText()),
                    focused && state == EntryState::kScanCode, entry.Caret(), Qt::AlignLeft);
     }
+    // Amounts are shown once an item is on the row (an empty amount's normal
+    // form is ".00").
+    const bool amounts = state != EntryState::kScanCode || !entry.Description().empty();
     PaintField(painter, description_box_, Q(entry.Description()), false, -1, Qt::AlignLeft);
-    PaintField(painter, quantity_box_, Q(entry.Quantity()),
+    PaintField(painter, quantity_box_, amounts ? Q(entry.Quantity()) : QString(),
                focused && state == EntryState::kQuantity, entry.Caret(), Qt::AlignRight);
-    PaintField(painter, price_box_, Q(entry.Price()), focused && state == EntryState::kPrice,
-               entry.Caret(), Qt::AlignRight);
+    PaintField(painter, price_box_, amounts ? Q(entry.Price()) : QString(),
+               focused && state == EntryState::kPrice, entry.Caret(), Qt::AlignRight);
 }
 
 void RegisterView::PaintField(QPainter& painter, const QRect& rect, const QString& text,

@@ -1,6 +1,8 @@
 #include "sales/SaleSaver.h"
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "model/IdentityKeys.h"
 #include "model/InvoiceDetailTable.h"
@@ -243,14 +245,30 @@ bool SaleSaver::RemoveRows(const std::string& table, const std::string& number) 
     return connection_.RecordsetDeleteAll(rows.Id()) && rows.Update();
 }
 
+// The counter row and an item's row are locked only for the moment of one
+// read-modify-write, and a lock held by another register is refused at once;
+// a few more tries let two registers saving at the same moment both succeed.
+constexpr int kLockTries = 40;
+constexpr auto kLockPause = std::chrono::milliseconds(5);
+
 std::optional<std::string> SaleSaver::IssueInvoiceNumber() {
-    return model::NextIdentityNumber(connection_, "IDENTITYINVOICENO");
+    for (int attempt = 0; attempt < kLockTries; ++attempt) {
+        if (auto number = model::NextIdentityNumber(connection_, "IDENTITYINVOICENO")) {
+            return number;
+        }
+        std::this_thread::sleep_for(kLockPause);
+    }
+    return std::nullopt;
 }
 
 bool SaleSaver::CommitRows(model::ScopedRecordset& rows, Commit) { return rows.Update(); }
 
 bool SaleSaver::AdjustStock(const std::string& item_number, long long delta) {
-    return model::AdjustInventory(connection_, item_number, delta);
+    for (int attempt = 0; attempt < kLockTries; ++attempt) {
+        if (model::AdjustInventory(connection_, item_number, delta)) return true;
+        std::this_thread::sleep_for(kLockPause);
+    }
+    return false;
 }
 
 }  // namespace varnly::sales

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 #include "model/TextNumbers.h"
 #include "sales/TaxGroupCache.h"
 #include "tests/sales/SalesTestSupport.h"
+#include "tests/server/ServerProcess.h"
 
 namespace varnly::sales {
 namespace {
@@ -248,6 +252,72 @@ TEST_P(SaleSaverFailureTest, AFailedWriteLeavesNothingStoredAndTheSaleForAnother
 INSTANTIATE_TEST_SUITE_P(EachWrite, SaleSaverFailureTest,
                          ::testing::Values(Failing::kNumber, Failing::kHeader, Failing::kLines,
                                            Failing::kFirstStock, Failing::kSecondStock));
+
+}  // namespace
+}  // namespace varnly::sales
+
+namespace varnly::sales {
+namespace {
+
+// Two registers on one database server.
+class SharedRegisterTest : public testing::ShopTest {
+protected:
+    void SetUp() override {
+        ShopTest::SetUp();
+        connection_.Disconnect();
+        ASSERT_TRUE(server_.Start({"--database", path_, "--port", "0"})) << server_.Log();
+    }
+    void TearDown() override {
+        ASSERT_TRUE(Connect(connection_));
+        ShopTest::TearDown();
+    }
+    bool Connect(dbaccess::DatabaseConnection& connection) {
+        return connection.CreateSocketWindow(path_, "W", "127.0.0.1", server_.Port()) == 1;
+    }
+
+    server::testing::ServerProcess server_;
+};
+
+TEST_F(SharedRegisterTest, TwoRegistersSellingTheSameItemAtOnceLoseNoSaleAndNoUnit) {
+    constexpr int kSalesEach = 12;
+    {
+        dbaccess::DatabaseConnection setup;
+        ASSERT_TRUE(Connect(setup));
+        model::ScopedRecordset item(setup);
+        ASSERT_TRUE(item.Filter("identityitemno", "=", "8"));
+        ASSERT_TRUE(item.Open("inventory"));
+        ASSERT_TRUE(item.MoveFirst());
+        ASSERT_TRUE(item.Set("currentinventory", std::to_string(2 * kSalesEach)));
+        ASSERT_TRUE(item.Update());
+    }
+    std::vector<std::string> numbers[2];
+    auto register_at = [&](int n) {
+        dbaccess::DatabaseConnection connection;
+        ASSERT_TRUE(Connect(connection));
+        Cashier cashier;
+        for (int i = 0; i < kSalesEach; ++i) {
+            Sale sale = NewSale();
+            AddLine(sale, "8", "1", "12.49", "0", "2", "8.25");
+            SaleSaver saver(connection, std::to_string(n + 1));
+            ASSERT_EQ(saver.Save(sale, cashier.Ask()), SaleSaver::Result::kStored)
+                << saver.Failure()->text;
+            numbers[n].push_back(sale.order_number);
+        }
+    };
+    std::thread first(register_at, 0);
+    std::thread second(register_at, 1);
+    first.join();
+    second.join();
+
+    ASSERT_TRUE(Connect(connection_));
+    std::set<std::string> issued(numbers[0].begin(), numbers[0].end());
+    issued.insert(numbers[1].begin(), numbers[1].end());
+    EXPECT_EQ(issued.size(), 2u * kSalesEach) << "an invoice number was issued twice";
+    EXPECT_EQ(Count("invoice_header"), 2u * kSalesEach);
+    EXPECT_EQ(Count("invoice_detail"), 2u * kSalesEach);
+    EXPECT_EQ(Stock("8"), "0");
+    connection_.Disconnect();
+}
 
 }  // namespace
 }  // namespace varnly::sales
