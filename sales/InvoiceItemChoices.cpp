@@ -1,5 +1,8 @@
 #include "sales/InvoiceItemChoices.h"
 
+#include "model/EmployeeTable.h"
+#include "model/InventoryTable.h"
+#include "model/TaxGroupTable.h"
 #include "model/ScopedRecordset.h"
 #include "model/YesNo.h"
 
@@ -8,9 +11,9 @@ namespace varnly::sales {
 std::vector<std::string> ActiveItemDescriptions(dbaccess::DatabaseConnection& connection) {
     std::vector<std::string> descriptions;
     model::ScopedRecordset items(connection);
-    if (!items.Filter("Active", "=", "Y") || !items.Open("inventory")) return descriptions;
+    if (!items.Filter(std::string(model::inventory::kActive), "=", "Y") || !items.Open(std::string(model::inventory::kTable))) return descriptions;
     for (bool more = items.MoveFirst(); more; more = items.MoveNext()) {
-        descriptions.push_back(items.Get("itemdescription"));
+        descriptions.push_back(items.Get(std::string(model::inventory::kItemDescription)));
     }
     return descriptions;
 }
@@ -18,11 +21,11 @@ std::vector<std::string> ActiveItemDescriptions(dbaccess::DatabaseConnection& co
 std::vector<Salesperson> ActiveSalespeople(dbaccess::DatabaseConnection& connection) {
     std::vector<Salesperson> people;
     model::ScopedRecordset employees(connection);
-    if (!employees.Open("employee")) return people;
+    if (!employees.Open(std::string(model::employee::kTable))) return people;
     for (bool more = employees.MoveFirst(); more; more = employees.MoveNext()) {
-        if (!model::IsYes(employees.Get("Active"))) continue;
-        people.push_back(Salesperson{employees.Get("identityemployeeno"),
-                                     employees.Get("firstname"), employees.Get("lastname")});
+        if (!model::IsYes(employees.Get(std::string(model::employee::kActive)))) continue;
+        people.push_back(Salesperson{employees.Get(std::string(model::employee::kIdentityEmployeeNo)),
+                                     employees.Get(std::string(model::employee::kFirstName)), employees.Get(std::string(model::employee::kLastName))});
     }
     return people;
 }
@@ -30,12 +33,12 @@ std::vector<Salesperson> ActiveSalespeople(dbaccess::DatabaseConnection& connect
 std::optional<ProductChoice> ProductByDescription(dbaccess::DatabaseConnection& connection,
                                                   const std::string& description) {
     model::ScopedRecordset items(connection);
-    if (!items.Filter("itemdescription", "=", description) || !items.Open("inventory") ||
+    if (!items.Filter(std::string(model::inventory::kItemDescription), "=", description) || !items.Open(std::string(model::inventory::kTable)) ||
         !items.MoveFirst()) {
         return std::nullopt;
     }
-    return ProductChoice{items.Get("identityitemno"), items.Get("scancode"),
-                         items.Get("unitprice"), items.Get("identitysalestaxno")};
+    return ProductChoice{items.Get(std::string(model::inventory::kIdentityItemNo)), items.Get(std::string(model::inventory::kScanCode)),
+                         items.Get(std::string(model::inventory::kUnitPrice)), items.Get(std::string(model::inventory::kIdentitySalesTaxNo))};
 }
 
 std::string SalespersonNumber(dbaccess::DatabaseConnection& connection,
@@ -52,11 +55,11 @@ std::string SalespersonNumber(dbaccess::DatabaseConnection& connection,
 std::optional<std::string> TaxGroupPercent(dbaccess::DatabaseConnection& connection,
                                            const std::string& group) {
     model::ScopedRecordset taxes(connection);
-    if (!taxes.Filter("identitysalestaxno", "=", group) || !taxes.Open("taxgroup") ||
+    if (!taxes.Filter(std::string(model::taxgroup::kIdentitySalesTaxNo), "=", group) || !taxes.Open(std::string(model::taxgroup::kTable)) ||
         !taxes.MoveFirst()) {
         return std::nullopt;
     }
-    return taxes.Get("percent");
+    return taxes.Get(std::string(model::taxgroup::kPercent));
 }
 
 }  // namespace varnly::sales

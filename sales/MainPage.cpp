@@ -2,9 +2,12 @@
 
 #include <QVBoxLayout>
 
+#include "backoffice/AddInventoryItem.h"
 #include "controls/SelectionDialog.h"
 #include "model/CompanyProfile.h"
+#include "model/InventoryTable.h"
 #include "model/RecordOperations.h"
+#include "model/ScopedRecordset.h"
 #include "model/TextNumbers.h"
 #include "model/YesNo.h"
 #include "platform/PathMapping.h"
@@ -61,6 +64,16 @@ MainPage::MainPage(const shell::ScreenContext& context, QWidget* parent)
     } else {
         view_->SetCompanyBlock(DefaultCompanyBlock());
     }
+    new_product_ = [this](QWidget* parent) -> std::optional<std::string> {
+        const auto number = backoffice::AddInventoryItem(context_, "", "", "", parent);
+        if (!number) return std::nullopt;
+        model::ScopedRecordset item(context_.connection);
+        if (!item.Filter(std::string(model::inventory::kIdentityItemNo), "=", *number) ||
+            !item.Open(std::string(model::inventory::kTable)) || !item.MoveFirst()) {
+            return std::nullopt;
+        }
+        return item.Get(std::string(model::inventory::kItemDescription));
+    };
     connect(view_, &RegisterView::commandRequested, this, &MainPage::RunCommand);
     connect(view_, &RegisterView::lookupRequested, this, &MainPage::LookUpItem);
     NewOrder();

@@ -36,7 +36,8 @@ public:
     RegisterView* View() const { return view_; }
     bool IsNewOrder() const { return new_order_; }
 
-    // Where "New Product" of the Invoice Item dialog creates an item.
+    // Where "New Product" of the Invoice Item dialog creates an item; the
+    // catalogue's item dialog unless replaced.
     void SetNewProduct(InvoiceItemDialog::NewProduct new_product);
 
     // The register's commands.

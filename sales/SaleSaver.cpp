@@ -5,10 +5,12 @@
 #include <thread>
 
 #include "model/IdentityKeys.h"
+#include "model/InventoryTable.h"
 #include "model/InvoiceDetailTable.h"
 #include "model/InvoiceHeaderTable.h"
 #include "model/RecordOperations.h"
 #include "model/ScopedRecordset.h"
+#include "model/TaxGroupTable.h"
 #include "model/TextNumbers.h"
 #include "sales/SaleTotals.h"
 
@@ -56,13 +58,13 @@ SaleSaver::Result SaleSaver::Save(Sale& sale, const AskPayment& ask_payment) {
 
     model::ScopedRecordset details(connection_);
     if (!details.Created()) return Fail("Error saving new invoice (1)", "Database error");
-    if (!details.Filter(S(detail::kInvoiceNo), "=", kNewOrder) ||
+    if (!details.Filter(S(detail::kIdentityInvoiceNo), "=", kNewOrder) ||
         !details.Open(S(detail::kTable))) {
         return Fail("Error saving new invoice (2)", "Database error");
     }
     model::ScopedRecordset head(connection_);
     if (!head.Created()) return Fail("Error saving new invoice (3)", "Database error");
-    if (!head.Filter(S(header::kInvoiceNo), "=", kNewOrder) || !head.Open(S(header::kTable))) {
+    if (!head.Filter(S(header::kIdentityInvoiceNo), "=", kNewOrder) || !head.Open(S(header::kTable))) {
         return Fail("Error saving new invoice (4)", "Database error");
     }
 
@@ -136,11 +138,11 @@ std::vector<SaleSaver::DetailRow> SaleSaver::PrepareRows(Sale& sale) {
         auto item = item_groups.find(line.identityitemno);
         if (item == item_groups.end()) {
             model::ScopedRecordset inventory(connection_);
-            const bool found = inventory.Filter("identityitemno", "=", line.identityitemno) &&
-                               inventory.Open("inventory") && inventory.MoveFirst();
+            const bool found = inventory.Filter(std::string(model::inventory::kIdentityItemNo), "=", line.identityitemno) &&
+                               inventory.Open(std::string(model::inventory::kTable)) && inventory.MoveFirst();
             item = item_groups
                        .emplace(line.identityitemno,
-                                std::make_pair(found, found ? inventory.Get("identitysalestaxno")
+                                std::make_pair(found, found ? inventory.Get(std::string(model::inventory::kIdentitySalesTaxNo))
                                                             : std::string()))
                        .first;
         }
@@ -152,9 +154,9 @@ std::vector<SaleSaver::DetailRow> SaleSaver::PrepareRows(Sale& sale) {
             if (known == group_percents.end()) {
                 model::ScopedRecordset taxes(connection_);
                 std::optional<std::string> found;
-                if (taxes.Filter("identitysalestaxno", "=", group) && taxes.Open("taxgroup") &&
+                if (taxes.Filter(std::string(model::taxgroup::kIdentitySalesTaxNo), "=", group) && taxes.Open(std::string(model::taxgroup::kTable)) &&
                     taxes.MoveFirst()) {
-                    found = taxes.Get("percent");
+                    found = taxes.Get(std::string(model::taxgroup::kPercent));
                 }
                 known = group_percents.emplace(group, found).first;
             }
@@ -191,20 +193,20 @@ bool SaleSaver::WriteRows(model::ScopedRecordset& details, model::ScopedRecordse
         const SaleLine& line = *row.line;
         bool ok = details.AddRow();
         const std::pair<std::string_view, const std::string*> values[] = {
-            {detail::kInvoiceNo, &number},
-            {detail::kItemNo, &line.identityitemno},
+            {detail::kIdentityInvoiceNo, &number},
+            {detail::kIdentityItemNo, &line.identityitemno},
             {detail::kOrderQuantity, &line.orderquantity},
             {detail::kUnitPrice, &line.unitprice},
             {detail::kDiscountPercent, &line.discountpercent},
             {detail::kDiscountAmount, &line.discountamount},
             {detail::kSalespersonNo, &line.salespersonno},
             {detail::kTaxRate, &row.taxrate},
-            {detail::kSalesTaxNo, &row.identitysalestaxno},
+            {detail::kIdentitySalesTaxNo, &row.identitysalestaxno},
             {detail::kTaxAmount, &row.taxamount},
             {detail::kItemTotal, &row.itemtotal},
-            {detail::kDate, &sale.order_date},
-            {detail::kCustomerNo, &sale.customer_number},
-            {detail::kEmployeeNo, &employee_number_},
+            {detail::kSDate, &sale.order_date},
+            {detail::kIdentityCustomerNo, &sale.customer_number},
+            {detail::kIdentityEmployeeNo, &employee_number_},
         };
         for (const auto& [column, value] : values) {
             if (!ok) break;
@@ -217,10 +219,10 @@ bool SaleSaver::WriteRows(model::ScopedRecordset& details, model::ScopedRecordse
     }
     bool ok = head.AddRow();
     const std::pair<std::string_view, const std::string*> values[] = {
-        {header::kDate, &sale.order_date},
-        {header::kInvoiceNo, &number},
-        {header::kEmployeeNo, &employee_number_},
-        {header::kCustomerNo, &sale.customer_number},
+        {header::kSDate, &sale.order_date},
+        {header::kIdentityInvoiceNo, &number},
+        {header::kIdentityEmployeeNo, &employee_number_},
+        {header::kIdentityCustomerNo, &sale.customer_number},
         {header::kInvoiceTotal, &total},
         {header::kPaymentAmount, &total},
         {header::kPaymentBy, &sale.payment.method},
@@ -238,7 +240,7 @@ bool SaleSaver::WriteRows(model::ScopedRecordset& details, model::ScopedRecordse
 
 bool SaleSaver::RemoveRows(const std::string& table, const std::string& number) {
     model::ScopedRecordset rows(connection_);
-    if (!rows.Filter("identityinvoiceno", "=", number) || !rows.Open(table)) return false;
+    if (!rows.Filter(S(detail::kIdentityInvoiceNo), "=", number) || !rows.Open(table)) return false;
     int count = 0;
     connection_.RecordsetGetRowCount(rows.Id(), count);
     if (count == 0) return true;

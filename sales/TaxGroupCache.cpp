@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "model/TaxGroupTable.h"
 #include "model/ScopedRecordset.h"
 
 namespace varnly::sales {
@@ -13,9 +14,9 @@ void TaxGroupCache::Add(std::string group, std::string percent) {
 bool TaxGroupCache::Load(dbaccess::DatabaseConnection& connection) {
     groups_.clear();
     model::ScopedRecordset rows(connection);
-    if (!rows.Open("taxgroup")) return false;
+    if (!rows.Open(std::string(model::taxgroup::kTable))) return false;
     for (bool more = rows.MoveFirst(); more; more = rows.MoveNext()) {
-        Add(rows.Get("identitysalestaxno"), rows.Get("percent"));
+        Add(rows.Get(std::string(model::taxgroup::kIdentitySalesTaxNo)), rows.Get(std::string(model::taxgroup::kPercent)));
     }
     return true;
 }

@@ -337,6 +337,26 @@ TEST_F(RegisterWidgetTest, InvoiceItemDialogAddsAndEditsLines) {
     EXPECT_EQ(Shown().lines[0].discountamount, "7.49");
 }
 
+TEST_F(RegisterWidgetTest, NewProductIsOfferedAndChosenInTheInvoiceItemDialog) {
+    page_->SetNewProduct([this](QWidget*) -> std::optional<std::string> {
+        AddItem("11", "SC11", "NEWTHING", "2.50", "", "6", "Y");
+        return "NEWTHING";
+    });
+    WhenModalShown([](QWidget* modal) {
+        auto* dialog = qobject_cast<InvoiceItemDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        Click(dialog->NewProductButton());
+        EXPECT_EQ(dialog->ProductBox()->currentText(), QStringLiteral("NEWTHING"));
+        EXPECT_EQ(dialog->PriceField()->text(), QStringLiteral("2.50"));
+        dialog->QuantityField()->setText(QStringLiteral("1"));
+        Click(dialog->OkButton());
+    });
+    ClickButton(RegisterCommand::kAddItem);
+    ASSERT_EQ(view_->Model().LineCount(), 1);
+    EXPECT_EQ(Shown().lines[0].identityitemno, "11");
+    EXPECT_EQ(Shown().lines[0].scancode, "SC11");
+}
+
 TEST_F(RegisterWidgetTest, LeavingAChangedSaleOffersToSaveIt) {
     EXPECT_TRUE(page_->ConfirmSaveOnLeave()) << "nothing to save";
     EXPECT_TRUE(messages_.Requests().empty());
