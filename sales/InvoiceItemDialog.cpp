@@ -9,12 +9,15 @@
 
 #include "model/TextNumbers.h"
 #include "ui/MessageService.h"
+#include "ui/StoredText.h"
 
 namespace varnly::sales {
 
 namespace {
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
+// Texts go to and come from the database in its code page; a character it
+// cannot hold is dropped with the text.
+QString Q(const std::string& text) { return ui::FromStored(text); }
+std::string S(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};

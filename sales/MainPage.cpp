@@ -4,6 +4,7 @@
 
 #include "backoffice/AddInventoryItem.h"
 #include "controls/SelectionDialog.h"
+#include "model/CashDrawerCode.h"
 #include "model/CompanyProfile.h"
 #include "model/InventoryTable.h"
 #include "model/RecordOperations.h"
@@ -13,9 +14,13 @@
 #include "platform/PathMapping.h"
 #include "sales/ItemLookup.h"
 #include "sales/PaymentDialog.h"
+#include "sales/Receipt.h"
+#include "sales/ReceiptPrinter.h"
 #include "sales/RegisterView.h"
 #include "sales/SaleLoader.h"
 #include "sales/SaleSaver.h"
+#include "shell/Configuration.h"
+#include "shell/SystemDefaults.h"
 #include "ui/MessageService.h"
 
 namespace varnly::sales {
@@ -142,11 +147,31 @@ bool MainPage::SaveSale() {
     }
     if (result == SaleSaver::Result::kStored) {
         view_->SetHeader(sale.order_number, sale.order_date, context_.employee_no, sale.note);
+        IssueReceipt(sale);
         new_order_ = false;
         view_->Model().ClearModified();
         NewOrder();
     }
     return true;
+}
+
+void MainPage::IssueReceipt(const Sale& sale) {
+    const ReceiptSettings settings = ReadReceiptSettings(shell::Configuration().Path());
+    std::string error;
+    if (settings.PrintsReceipts() &&
+        !PrintReceipt(settings, ReceiptLines(sale, view_->Company(), settings.Columns()), error)) {
+        ShowMessage("The sale is saved, but its receipt could not be printed (" + error + ").",
+                    "Receipt");
+    }
+    if (sale.payment.method != "CASH" || settings.DrawerTarget().empty()) return;
+    const auto defaults = shell::ReadSystemDefaults(context_.connection);
+    const auto code = model::ParseCashDrawerCode(defaults ? defaults->cash_register_code : "");
+    if (!code || code->empty()) return;
+    if (!WriteToDevice(settings.DrawerTarget(),
+                       std::string(code->begin(), code->end()), error)) {
+        ShowMessage("The sale is saved, but the cash drawer could not be opened (" + error + ").",
+                    "Cash Drawer");
+    }
 }
 
 void MainPage::NewOrder() {

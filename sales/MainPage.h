@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sales/InvoiceItemDialog.h"
+#include "sales/Sale.h"
 #include "shell/PointOfSalePage.h"
 #include "shell/ScreenContext.h"
 
@@ -57,6 +58,10 @@ private:
     // Asks "Save current order?" for a changed new sale and saves on Yes.
     // False when the save failed: the command ends there.
     bool OfferToSave();
+    // Prints the receipt of a stored sale and, for cash, opens the drawer, as
+    // the configuration file says. A failure is reported and changes nothing
+    // of the stored sale.
+    void IssueReceipt(const Sale& sale);
     void ShowMessage(const std::string& text, const std::string& caption);
     // Runs a command with the view's painting off, then repaints and gives
     // the view the focus.

@@ -10,12 +10,15 @@
 #include "controls/CalendarDialog.h"
 #include "sales/Sale.h"
 #include "ui/MessageService.h"
+#include "ui/StoredText.h"
 
 namespace varnly::sales {
 
 namespace {
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
+// Texts go to and come from the database in its code page; a character it
+// cannot hold is dropped with the text.
+QString Q(const std::string& text) { return ui::FromStored(text); }
+std::string S(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
 }  // namespace
 
 PaymentDialog::PaymentDialog(QWidget* parent)

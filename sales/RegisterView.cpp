@@ -14,6 +14,7 @@
 #include "sales/ItemLookup.h"
 #include "sales/SalePrinter.h"
 #include "ui/MessageService.h"
+#include "ui/StoredText.h"
 #include "ui/UiFonts.h"
 
 namespace varnly::sales {
@@ -30,7 +31,8 @@ const QColor kOwedBackground(220, 220, 220);
 const QColor kGreyText(128, 128, 128);
 const QColor kLabelColour(0, 0, 128);
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+// Texts of the sale come from the database in its code page.
+QString Q(const std::string& text) { return ui::FromStored(text); }
 QString Money(double amount) { return Q(model::DisplayMoney(amount)); }
 
 // Column titles of the list, and their share of its width in tenths.

@@ -5,13 +5,15 @@
 
 #include "model/TextNumbers.h"
 #include "sales/SaleTotals.h"
+#include "ui/StoredText.h"
 #include "ui/UiFonts.h"
 
 namespace varnly::sales {
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+// Texts of the sale come from the database in its code page.
+QString Q(const std::string& text) { return ui::FromStored(text); }
 QString Money(double amount) { return Q(model::DisplayMoney(amount)); }
 
 constexpr int kTextFlags = Qt::TextSingleLine | Qt::AlignVCenter;

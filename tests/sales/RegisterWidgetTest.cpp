@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "WidgetDriver.h"
 #include "controls/DataGrid.h"
 #include "controls/SelectionDialog.h"
@@ -20,6 +23,7 @@
 #include "sales/PaymentDialog.h"
 #include "sales/RegisterView.h"
 #include "sales/SalePrinter.h"
+#include "shell/Configuration.h"
 #include "tests/sales/SalesTestSupport.h"
 #include "ui/ScriptedMessageService.h"
 
@@ -392,6 +396,57 @@ TEST_F(RegisterWidgetTest, LeavingAChangedSaleOffersToSaveIt) {
     EXPECT_EQ(Stock("9"), "2");
 }
 
+// Pays the sale in the payment dialog that opens next.
+void PayWith(const char* method, const char* amount) {
+    WhenModalShown([method, amount](QWidget* modal) {
+        auto* payment = qobject_cast<PaymentDialog*>(modal);
+        ASSERT_NE(payment, nullptr);
+        payment->AmountField()->setText(QString::fromLatin1(amount));
+        payment->MethodBox()->setCurrentText(QString::fromLatin1(method));
+        Click(payment->OkButton());
+    });
+}
+
+TEST_F(RegisterWidgetTest, ACashSalePrintsItsReceiptAndOpensTheDrawer) {
+    const std::string drawer = root_.File("drawer");
+    std::ofstream(drawer).flush();
+    const std::filesystem::path configuration = shell::Configuration().Path();
+    std::filesystem::create_directories(configuration.parent_path());
+    std::ofstream(configuration)
+        << "[RECEIPT]\nPrinter=" << root_.File("receipt.pdf") << "\nPaperWidth=58\nDrawerDevice="
+        << drawer << "\n";
+    AddRow("system_defaults", {{"invoice_note", "Come again"},
+                               {"cash_register_code", "27,112,0,25,250"}});
+    Scan(QStringLiteral("SC9"));
+    PayWith("CASH", "10");
+    ClickButton(RegisterCommand::kSaveOrder);
+    EXPECT_EQ(Count("invoice_header"), 1u);
+
+    const QString receipt = PdfText(Pdf("receipt.pdf"));
+    for (const char* expected : {"Order No:", "PLAIN", "1.00 x 4.00", "Total:", "Tendered:",
+                                 "10.00", "Change:", "6.00", "CASH"}) {
+        EXPECT_TRUE(receipt.contains(QString::fromLatin1(expected))) << expected << "\n"
+                                                                      << receipt.toStdString();
+    }
+    std::ifstream in(drawer, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}),
+              std::string("\x1b\x70\x00\x19\xfa", 5));
+
+    // A drawer that cannot be reached stops nothing: the next sale is stored
+    // and the cashier is told.
+    std::ofstream(configuration)
+        << "[RECEIPT]\nDrawerDevice=" << root_.File("unplugged") << "\n";
+    Scan(QStringLiteral("SC9"));
+    PayWith("CASH", "5");
+    ClickButton(RegisterCommand::kSaveOrder);
+    EXPECT_EQ(Count("invoice_header"), 2u);
+    EXPECT_EQ(Stock("9"), "1");
+    ASSERT_FALSE(messages_.MessageBoxes().empty());
+    EXPECT_EQ(messages_.MessageBoxes().back().caption, QStringLiteral("Cash Drawer"));
+    EXPECT_TRUE(messages_.MessageBoxes().back().text.contains(QStringLiteral("unplugged")));
+    EXPECT_EQ(view_->Model().LineCount(), 0);
+}
+
 TEST_F(RegisterWidgetTest, PaymentDialogWantsADate) {
     PaymentDialog dialog;
     dialog.SetEntry(PaymentEntry{"", "", "10.00", "10.00", "CASH", "", ""});
@@ -439,6 +494,10 @@ TEST_F(RegisterWidgetTest, ALongSalePrintsOnSeveralPagesEachWithHeaderAndTotals)
     EXPECT_FALSE(pages[0].contains(QStringLiteral("CODE89")));
     // Printed line: 19.99 - 1.99 discount, tax 7.5 x 18.00 x 0.01 = 1.35, total 19.35.
     EXPECT_TRUE(pages[0].contains(QStringLiteral("19.35")));
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                       QStringLiteral("-singlefile"), pdf,
+                       QStringLiteral(VARNLY_SCREENSHOT_DIR "/printed_sale_page")});
 }
 
 }  // namespace
