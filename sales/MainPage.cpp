@@ -12,7 +12,9 @@
 #include "model/TextNumbers.h"
 #include "model/YesNo.h"
 #include "platform/PathMapping.h"
+#include "sales/CustomerInformationDialog.h"
 #include "sales/ItemLookup.h"
+#include "sales/NewCustomer.h"
 #include "sales/PaymentDialog.h"
 #include "sales/Receipt.h"
 #include "sales/ReceiptPrinter.h"
@@ -235,7 +237,9 @@ void MainPage::SelectCustomer() {
     dialog.SetKeyColumn("identitycustomerno");
     dialog.OfferNew(context_.Allows(shell::Permission::AddCustomers));
     const bool chosen = dialog.exec() == QDialog::Accepted;
-    if (chosen && !dialog.SelectedKey().empty()) {
+    if (dialog.NewPressed()) {
+        AddNewCustomer();
+    } else if (chosen && !dialog.SelectedKey().empty()) {
         const std::string number = dialog.SelectedKey();
         const auto customer = model::GetCustomer(context_.connection, number);
         if (!customer) {
@@ -246,6 +250,19 @@ void MainPage::SelectCustomer() {
         }
     }
     view_->setFocus();
+}
+
+void MainPage::AddNewCustomer() {
+    CustomerInformationDialog dialog(context_.connection, context_.image_folder, {}, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const CustomerRecord record = dialog.Record();
+    const auto added = AddCustomerFromRegister(context_.connection, record);
+    if (const auto* failure = std::get_if<SaleMessage>(&added)) {
+        ShowMessage(failure->text, failure->caption);
+        return;
+    }
+    view_->SetCustomer(std::get<std::string>(added), record.first_name + " " + record.last_name,
+                       !record.tax_exempt);
 }
 
 void MainPage::AddItem() {

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "WidgetDriver.h"
 #include "controls/DataGrid.h"
 #include "controls/SelectionDialog.h"
+#include "sales/CustomerInformationDialog.h"
 #include "sales/InvoiceItemDialog.h"
 #include "sales/MainPage.h"
 #include "sales/PaymentDialog.h"
@@ -44,6 +47,20 @@ QString PdfText(const QString& path) {
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Runs `action` on the next modal dialog of type T once it is showing.
+template <typename T>
+void WhenShown(std::function<void(T*)> action, int tries = 500) {
+    QTimer::singleShot(10, [action, tries] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            action(dialog);
+        } else if (tries > 0) {
+            WhenShown<T>(action, tries - 1);
+        } else {
+            ADD_FAILURE() << "the dialog never showed";
+        }
+    });
 }
 
 class RegisterWidgetTest : public testing::ShopTest {
@@ -359,6 +376,24 @@ TEST_F(RegisterWidgetTest, NewProductIsOfferedAndChosenInTheInvoiceItemDialog) {
     ASSERT_EQ(view_->Model().LineCount(), 1);
     EXPECT_EQ(Shown().lines[0].identityitemno, "11");
     EXPECT_EQ(Shown().lines[0].scancode, "SC11");
+}
+
+TEST_F(RegisterWidgetTest, ANewCustomerIsStoredAndBecomesTheSalesCustomer) {
+    WhenShown<controls::SelectionDialog>([](controls::SelectionDialog* list) {
+        WhenShown<CustomerInformationDialog>([](CustomerInformationDialog* dialog) {
+            dialog->FirstNameField()->setText(QStringLiteral("Bea"));
+            dialog->LastNameField()->setText(QStringLiteral("New"));
+            dialog->TaxExemptBox()->setChecked(true);
+            Click(dialog->OkButton());
+        });
+        Click(list->NewButton());
+    });
+    ClickButton(RegisterCommand::kSelectCustomer);
+    EXPECT_EQ(Shown().customer_number, "1");
+    EXPECT_EQ(Shown().ShownCustomerName(), "Bea New");
+    EXPECT_FALSE(Shown().taxable);
+    EXPECT_EQ(Value("customers", "identitycustomerno", "1", "customerlname"), "New");
+    EXPECT_EQ(Value("customers", "identitycustomerno", "1", "tax_exempt"), "Y");
 }
 
 TEST_F(RegisterWidgetTest, LeavingAChangedSaleOffersToSaveIt) {
