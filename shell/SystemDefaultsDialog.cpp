@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "model/CashDrawerCode.h"
+#include "ui/MessageService.h"
 #include "ui/StoredText.h"
 
 namespace varnly::shell {
@@ -63,6 +65,17 @@ SystemDefaults SystemDefaultsDialog::Values() const {
 void SystemDefaultsDialog::SaveAndClose() {
     // A character the database cannot store keeps the dialog open.
     if (!ui::CheckStorable({note_->toPlainText(), code_->text()}, this)) {
+        return;
+    }
+    // The code is sent to the cash drawer byte by byte when a cash sale is
+    // saved, so only byte values are kept.
+    if (!model::ParseCashDrawerCode(Values().cash_register_code)) {
+        ui::Messages().ShowMessage(
+            QStringLiteral("The code to open the cash register must be numbers from 0 to 255 "
+                           "separated by commas."),
+            QStringLiteral("Invalid Code"), ui::MessageButtons::Ok, ui::MessageIcon::Warning,
+            this);
+        code_->setFocus();
         return;
     }
     WriteSystemDefaults(connection_, Values());
