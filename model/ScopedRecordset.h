@@ -19,6 +19,7 @@ public:
     // Whether CreateRecordset succeeded.
     bool Created() const { return id_ > 0; }
     int Id() const { return id_; }
+    dbaccess::DatabaseConnection& Connection() const { return connection_; }
 
     bool Filter(const std::string& column, const std::string& op, const std::string& value);
     bool Open(const std::string& table);
