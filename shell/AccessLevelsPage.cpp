@@ -71,7 +71,7 @@ AccessLevelsPage::AccessLevelsPage(dbaccess::DatabaseConnection& connection, QWi
                       .title = QStringLiteral("AccessCode"),
                       .width = 200});
     auto rows = std::make_unique<model::ScopedRecordset>(connection);
-    if (rows->Open(std::string(accesslevel::kTable))) {
+    if (rows->Open(accesslevel::kTable)) {
         grid_->Bind(std::move(rows));
     }
 

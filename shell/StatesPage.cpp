@@ -42,7 +42,7 @@ StatesPage::StatesPage(dbaccess::DatabaseConnection& connection, QWidget* parent
                       .title = QStringLiteral("State Name"),
                       .width = 200});
     auto rows = std::make_unique<model::ScopedRecordset>(connection);
-    if (rows->Open(std::string(states::kTable))) {
+    if (rows->Open(states::kTable)) {
         grid_->Bind(std::move(rows));
     }
 
