@@ -38,8 +38,9 @@ CategoriesPage::CategoriesPage(dbaccess::DatabaseConnection& connection, QWidget
     name_->setMaxLength(
         model::ColumnLength(model::categories::kTable, model::categories::kCategoryName));
     add_->setEnabled(false);
-    grid_->AddColumn("categoryname", QStringLiteral("Category"), kDefaultColumnWidth,
-                     controls::kAlignLeft, false, controls::kGridText);
+    grid_->AddColumn({.name = "categoryname",
+                      .title = QStringLiteral("Category"),
+                      .width = kDefaultColumnWidth});
 
     auto* types = new QGroupBox(QStringLiteral("Category Types:"), this);
     auto* type_layout = new QHBoxLayout(types);

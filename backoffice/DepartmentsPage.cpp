@@ -30,16 +30,19 @@ DepartmentsPage::DepartmentsPage(dbaccess::DatabaseConnection& connection, QWidg
       delete_(GridSetupPage::AddButton(QStringLiteral("Delete Selected Department"))) {
     using namespace controls;
     grid_->SetTitle(QStringLiteral("Departments Setup"));
-    grid_->AddColumn("identitydeptno", QStringLiteral("Dept#"), 80, kAlignLeft, false, kGridText);
-    grid_->AddColumn("deptdescription", QStringLiteral("Dept Name"), 200, kAlignLeft, false,
-                     kGridText);
-    grid_->AddColumn("manager", QStringLiteral("Manager"), 100, kAlignLeft, false, kGridText);
-    grid_->AddColumn("active", QStringLiteral("Active"), 80, kAlignCentre, false, kGridCheckBox);
+    grid_->AddColumn({.name = "identitydeptno", .title = QStringLiteral("Dept#"), .width = 80});
+    grid_->AddColumn({.name = "deptdescription",
+                      .title = QStringLiteral("Dept Name"),
+                      .width = 200});
+    grid_->AddColumn({.name = "manager", .title = QStringLiteral("Manager")});
+    grid_->AddColumn({.name = "active",
+                      .title = QStringLiteral("Active"),
+                      .width = 80,
+                      .alignment = kAlignCentre,
+                      .kind = kGridCheckBox});
     grid_->SetCheckValues("active", "Y", "N");
-    grid_->AddColumn("location", QStringLiteral("Dept Location"), 100, kAlignLeft, false,
-                     kGridText);
-    grid_->AddColumn("description", QStringLiteral("Description"), 100, kAlignLeft, false,
-                     kGridText);
+    grid_->AddColumn({.name = "location", .title = QStringLiteral("Dept Location")});
+    grid_->AddColumn({.name = "description", .title = QStringLiteral("Description")});
     OpenRows("department");
 
     connect(add_, &QPushButton::clicked, this, &DepartmentsPage::AddDepartment);

@@ -21,11 +21,6 @@ GridSetupPage::GridSetupPage(dbaccess::DatabaseConnection& connection, QWidget* 
     buttons_->addStretch();
 }
 
-GridSetupPage::~GridSetupPage() {
-    // The grid borrows the recordset: it goes first.
-    delete grid_;
-}
-
 void GridSetupPage::Save() {
     if (RowsOpen() && grid_->IsModified()) {
         grid_->Save();
@@ -34,17 +29,18 @@ void GridSetupPage::Save() {
 
 bool GridSetupPage::OpenRows(const std::string& table, const std::string& column,
                              const std::string& value) {
-    rows_ = std::make_unique<model::ScopedRecordset>(connection_);
-    if ((!column.empty() && !rows_->Filter(column, "=", value)) || !rows_->Open(table)) {
-        rows_.reset();
+    auto rows = std::make_unique<model::ScopedRecordset>(connection_);
+    if ((!column.empty() && !rows->Filter(column, "=", value)) || !rows->Open(table)) {
         return false;
     }
-    return grid_->Bind(connection_, rows_->Id());
+    return grid_->Bind(std::move(rows));
 }
 
 bool GridSetupPage::RowsOpen() const {
-    return rows_ && connection_.RecordsetIsConnected(rows_->Id()) == 1;
+    return Rows() && connection_.RecordsetIsConnected(Rows()->Id()) == 1;
 }
+
+model::ScopedRecordset* GridSetupPage::Rows() const { return grid_->Recordset(); }
 
 QPushButton* GridSetupPage::AddButton(const QString& text) {
     auto* button = new QPushButton(text, this);

@@ -27,8 +27,6 @@ class GridSetupPage : public shell::SetupPage {
     Q_OBJECT
 
 public:
-    ~GridSetupPage() override;
-
     void Save() override;
 
     controls::DataGrid* Grid() const { return grid_; }
@@ -38,10 +36,13 @@ protected:
 
     // Opens `table` (rows whose `column` equals `value` when a column is
     // given) and binds the grid to it; the grid stays empty when it cannot
-    // be opened. A recordset opened before is closed first.
+    // be opened (a recordset opened before then stays bound). The grid keeps
+    // the recordset (Rows()) and closes it when it goes or binds another.
     bool OpenRows(const std::string& table, const std::string& column = {},
                   const std::string& value = {});
     bool RowsOpen() const;
+    // The recordset the grid is bound to; null before a successful OpenRows.
+    model::ScopedRecordset* Rows() const;
     // A button appended to the button row.
     QPushButton* AddButton(const QString& text);
     // Writes every value into the grid's current row.
@@ -50,7 +51,6 @@ protected:
     std::string Current(const std::string& column);
 
     dbaccess::DatabaseConnection& connection_;
-    std::unique_ptr<model::ScopedRecordset> rows_;
     controls::DataGrid* grid_;
     QVBoxLayout* layout_;
     QHBoxLayout* buttons_;

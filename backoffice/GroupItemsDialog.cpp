@@ -19,11 +19,17 @@ GroupItemsDialog::GroupItemsDialog(dbaccess::DatabaseConnection& connection,
                         QStringLiteral("Are you sure you wish to delete selected item?")},
                        item_name, parent) {
     using namespace controls;
-    grid_->AddColumn("identityitemno", QStringLiteral("Item#"), 300, kAlignLeft, false,
-                     kGridLookup);
+    grid_->AddColumn({.name = "identityitemno",
+                      .title = QStringLiteral("Item#"),
+                      .width = 300,
+                      .kind = kGridLookup});
     grid_->SetLookup("identityitemno", "inventory", "identityitemno", "itemdescription", 1);
-    grid_->AddColumn("quantity", QStringLiteral("Quantity"), 70, kAlignRight, true, kGridNumber,
-                     {}, 9, 0);
+    grid_->AddColumn({.name = "quantity",
+                      .title = QStringLiteral("Quantity"),
+                      .width = 70,
+                      .alignment = kAlignRight,
+                      .editable = true,
+                      .kind = kGridNumber});
     OpenRows();
 }
 

@@ -26,21 +26,30 @@ ItemSetupPage::ItemSetupPage(dbaccess::DatabaseConnection& connection, std::stri
       group_items_(GridSetupPage::AddButton(QStringLiteral("Set Group Items"))) {
     using namespace controls;
     grid_->SetTitle(QStringLiteral("Item Setup"));
-    grid_->AddColumn("itemdescription", QStringLiteral("Item Name"), 200, kAlignLeft, false,
-                     kGridText);
-    grid_->AddColumn("currentinventory", QStringLiteral("Current\nInventory"), 100, kAlignLeft,
-                     false, kGridText);
-    grid_->AddColumn("minquantity", QStringLiteral("Under-Stock\nLevel"), 80, kAlignLeft, false,
-                     kGridText);
-    grid_->AddColumn("maxquantity", QStringLiteral("Over-Stock\nLevel"), 80, kAlignLeft, false,
-                     kGridText);
-    grid_->AddColumn("unitprice", QStringLiteral("Unit\nPrice"), 70, kAlignRight, false,
-                     kGridNumber, {}, 9, 2);
-    grid_->AddColumn("groupitem", QStringLiteral("Group\nItem"), 70, kAlignLeft, false,
-                     kGridCheckBox);
+    grid_->AddColumn({.name = "itemdescription",
+                      .title = QStringLiteral("Item Name"),
+                      .width = 200});
+    grid_->AddColumn({.name = "currentinventory", .title = QStringLiteral("Current\nInventory")});
+    grid_->AddColumn({.name = "minquantity",
+                      .title = QStringLiteral("Under-Stock\nLevel"),
+                      .width = 80});
+    grid_->AddColumn({.name = "maxquantity",
+                      .title = QStringLiteral("Over-Stock\nLevel"),
+                      .width = 80});
+    grid_->AddColumn({.name = "unitprice",
+                      .title = QStringLiteral("Unit\nPrice"),
+                      .width = 70,
+                      .alignment = kAlignRight,
+                      .kind = kGridNumber,
+                      .decimals = 2});
+    grid_->AddColumn({.name = "groupitem",
+                      .title = QStringLiteral("Group\nItem"),
+                      .width = 70,
+                      .kind = kGridCheckBox});
     grid_->SetCheckValues("groupitem", "Y", "N");
-    grid_->AddColumn("identitysalestaxno", QStringLiteral("Tax\nCode"), 100, kAlignLeft, false,
-                     kGridLookup);
+    grid_->AddColumn({.name = "identitysalestaxno",
+                      .title = QStringLiteral("Tax\nCode"),
+                      .kind = kGridLookup});
     grid_->SetLookup("identitysalestaxno", "taxgroup", "identitysalestaxno", "groupname", 1);
     OpenRows("inventory");
 
@@ -96,7 +105,7 @@ void ItemSetupPage::AdjustPrices() {
         return;
     }
     grid_->SetRedraw(false);
-    ApplyPriceAdjustment(connection_, rows_->Id(), dialog.Adjustment());
+    ApplyPriceAdjustment(connection_, Rows()->Id(), dialog.Adjustment());
     grid_->Requery();
     grid_->SetRedraw(true);
 }
@@ -104,7 +113,7 @@ void ItemSetupPage::AdjustPrices() {
 void ItemSetupPage::SetGroupItems() {
     if (grid_->IsModified() && !grid_->Save()) {
         std::string reason;
-        connection_.RecordsetGetLastError(rows_->Id(), reason);
+        connection_.RecordsetGetLastError(Rows()->Id(), reason);
         ShowMessage({reason, "Error saving changes"}, this);
         return;
     }

@@ -20,11 +20,17 @@ ItemVendorsDialog::ItemVendorsDialog(dbaccess::DatabaseConnection& connection,
                        item_name, parent) {
     using namespace controls;
     grid_->SetTitle(QStringLiteral("Inventory Item Vendors"));
-    grid_->AddColumn("identitysupplierno", QStringLiteral("Vendor"), 200, kAlignLeft, false,
-                     kGridLookup);
+    grid_->AddColumn({.name = "identitysupplierno",
+                      .title = QStringLiteral("Vendor"),
+                      .width = 200,
+                      .kind = kGridLookup});
     grid_->SetLookup("identitysupplierno", "suppliers", "identitysupplierno", "suppliername", 1);
-    grid_->AddColumn("price", QStringLiteral("Vendor\nPrice"), 100, kAlignRight, true,
-                     kGridNumber, {}, 9, 2);
+    grid_->AddColumn({.name = "price",
+                      .title = QStringLiteral("Vendor\nPrice"),
+                      .alignment = kAlignRight,
+                      .editable = true,
+                      .kind = kGridNumber,
+                      .decimals = 2});
     OpenRows();
 }
 

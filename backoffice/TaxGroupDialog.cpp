@@ -22,7 +22,6 @@ TaxGroupDialog::TaxGroupDialog(dbaccess::DatabaseConnection& connection, const s
                                const std::string& name, QWidget* parent)
     : QDialog(parent),
       group_(group),
-      items_(std::make_unique<model::ScopedRecordset>(connection)),
       name_(new QLineEdit(shell::FromStored(name), this)),
       percent_(new QLineEdit(this)),
       grid_(new controls::DataGrid(this)),
@@ -35,12 +34,11 @@ TaxGroupDialog::TaxGroupDialog(dbaccess::DatabaseConnection& connection, const s
     name_->setMaxLength(
         model::ColumnLength(model::taxgroup::kTable, model::taxgroup::kGroupName));
     percent_->setReadOnly(true);
-    grid_->AddColumn("taxname", QStringLiteral("Tax Name"), 200, controls::kAlignLeft, false,
-                     controls::kGridText);
-    grid_->AddColumn("percent", QStringLiteral("Percentage"), 60, controls::kAlignLeft, false,
-                     controls::kGridText);
-    if (items_->Filter("identitysalestaxno", "=", group_) && items_->Open("taxitem")) {
-        grid_->Bind(connection, items_->Id());
+    grid_->AddColumn({.name = "taxname", .title = QStringLiteral("Tax Name"), .width = 200});
+    grid_->AddColumn({.name = "percent", .title = QStringLiteral("Percentage"), .width = 60});
+    auto items = std::make_unique<model::ScopedRecordset>(connection);
+    if (items->Filter("identitysalestaxno", "=", group_) && items->Open("taxitem")) {
+        grid_->Bind(std::move(items));
         total_ = TaxItemTotal(connection, group_);
     }
     ShowTotal();
@@ -74,11 +72,6 @@ TaxGroupDialog::TaxGroupDialog(dbaccess::DatabaseConnection& connection, const s
     connect(grid_, &controls::DataGrid::activated, this, &TaxGroupDialog::ModifyTaxItem);
     connect(ok_, &QPushButton::clicked, this, &TaxGroupDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-TaxGroupDialog::~TaxGroupDialog() {
-    // The grid borrows the recordset: it goes first.
-    delete grid_;
 }
 
 std::string TaxGroupDialog::GroupName() const { return shell::ToStored(name_->text().trimmed()); }

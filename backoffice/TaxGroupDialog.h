@@ -29,7 +29,6 @@ public:
 
     TaxGroupDialog(dbaccess::DatabaseConnection& connection, const std::string& group,
                    const std::string& name, QWidget* parent = nullptr);
-    ~TaxGroupDialog() override;
 
     std::string GroupName() const;
     // The sum of the items' percentages, "%0.2f".
@@ -54,7 +53,6 @@ private:
 
     std::string group_;
     double total_ = 0;
-    std::unique_ptr<model::ScopedRecordset> items_;
     QLineEdit* name_;
     QLineEdit* percent_;
     controls::DataGrid* grid_;

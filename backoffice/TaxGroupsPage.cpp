@@ -18,9 +18,10 @@ TaxGroupsPage::TaxGroupsPage(dbaccess::DatabaseConnection& connection, QWidget* 
       edit_(GridSetupPage::AddButton(QStringLiteral("Edit Tax Group"))) {
     using namespace controls;
     grid_->SetTitle(QStringLiteral("Tax Group Setup"));
-    grid_->AddColumn("groupname", QStringLiteral("Tax Group Name"), 400, kAlignLeft, false,
-                     kGridText);
-    grid_->AddColumn("percent", QStringLiteral("Percentage"), 60, kAlignLeft, false, kGridText);
+    grid_->AddColumn({.name = "groupname",
+                      .title = QStringLiteral("Tax Group Name"),
+                      .width = 400});
+    grid_->AddColumn({.name = "percent", .title = QStringLiteral("Percentage"), .width = 60});
     OpenRows("taxgroup");
 
     connect(add_, &QPushButton::clicked, this, &TaxGroupsPage::AddTaxGroup);

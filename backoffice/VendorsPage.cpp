@@ -48,14 +48,13 @@ VendorsPage::VendorsPage(dbaccess::DatabaseConnection& connection, QWidget* pare
       delete_(GridSetupPage::AddButton(QStringLiteral("Delete Selected Vendor"))) {
     using namespace controls;
     grid_->SetTitle(QStringLiteral("Vendors List"));
-    grid_->AddColumn("suppliername", QStringLiteral("Vendor\nName"), 200, kAlignLeft, false,
-                     kGridText);
-    grid_->AddColumn("suppliercity", QStringLiteral("City"), 100, kAlignLeft, false, kGridText);
-    grid_->AddColumn("supplierstate", QStringLiteral("State"), 50, kAlignLeft, false, kGridText);
-    grid_->AddColumn("suppliertelephone", QStringLiteral("Telephone"), 100, kAlignLeft, false,
-                     kGridText);
-    grid_->AddColumn("supplieraddress", QStringLiteral("Address"), 80, kAlignLeft, false,
-                     kGridText);
+    grid_->AddColumn({.name = "suppliername",
+                      .title = QStringLiteral("Vendor\nName"),
+                      .width = 200});
+    grid_->AddColumn({.name = "suppliercity", .title = QStringLiteral("City")});
+    grid_->AddColumn({.name = "supplierstate", .title = QStringLiteral("State"), .width = 50});
+    grid_->AddColumn({.name = "suppliertelephone", .title = QStringLiteral("Telephone")});
+    grid_->AddColumn({.name = "supplieraddress", .title = QStringLiteral("Address"), .width = 80});
     OpenRows("suppliers");
 
     connect(add_, &QPushButton::clicked, this, &VendorsPage::AddVendor);

@@ -15,6 +15,7 @@
 #include "controls/GridPrinter.h"
 #include "controls/Placeholder.h"
 #include "engine/Catalog.h"
+#include "model/ScopedRecordset.h"
 #include "ui/MessageService.h"
 #include "ui/StoredText.h"
 #include "ui/UiFonts.h"
@@ -132,43 +133,42 @@ bool DataGrid::Attach(QWidget* owner, const QString& placeholderName) {
 
 void DataGrid::SetTitle(const QString& title) { model_.SetTitle(title); }
 
-int DataGrid::AddColumn(const std::string& name, const QString& title, int width, int alignment,
-                        bool editable, int kind, const std::string& mask, int integerDigits,
-                        int decimals) {
-    return AddColumn({.name = name,
-                      .title = title,
-                      .width = width,
-                      .alignment = static_cast<GridAlignment>(alignment),
-                      .editable = editable,
-                      .kind = static_cast<GridColumnKind>(kind),
-                      .mask = mask,
-                      .integerDigits = integerDigits,
-                      .decimals = decimals});
-}
-
 int DataGrid::AddColumn(const GridColumnSpec& spec) { return model_.AddColumn(spec); }
 
-bool DataGrid::SetCheckValues(const std::string& column, const std::string& checked,
+bool DataGrid::SetCheckValues(std::string_view column, const std::string& checked,
                               const std::string& unchecked) {
-    return model_.SetCheckValues(column, checked, unchecked);
+    return model_.SetCheckValues(std::string(column), checked, unchecked);
 }
 
-bool DataGrid::SetLookup(const std::string& column, const std::string& table,
-                         const std::string& keyColumn, const std::string& displayColumn,
+bool DataGrid::SetLookup(std::string_view column, std::string_view table,
+                         std::string_view keyColumn, std::string_view displayColumn,
                          int keyFlag) {
-    return model_.SetLookup(column, table, keyColumn, displayColumn, keyFlag);
+    return model_.SetLookup(std::string(column), std::string(table), std::string(keyColumn),
+                            std::string(displayColumn), keyFlag);
+}
+
+bool DataGrid::Bind(std::unique_ptr<model::ScopedRecordset> recordset) {
+    if (!recordset) return false;
+    auto access = std::make_unique<ConnectionRecordsetAccess>(recordset->Connection());
+    if (!model_.Bind(*access, recordset->Id())) return false;
+    owned_access_ = std::move(access);
+    // The recordset bound before closes only now that nothing reads it.
+    std::swap(recordset_, recordset);
+    return true;
 }
 
 bool DataGrid::Bind(dbaccess::DatabaseConnection& connection, int recordsetId) {
     auto access = std::make_unique<ConnectionRecordsetAccess>(connection);
     if (!model_.Bind(*access, recordsetId)) return false;
     owned_access_ = std::move(access);
+    recordset_.reset();
     return true;
 }
 
 bool DataGrid::Bind(RecordsetAccess& access, int recordsetId) {
     if (!model_.Bind(access, recordsetId)) return false;
     owned_access_.reset();
+    recordset_.reset();
     return true;
 }
 
@@ -178,24 +178,24 @@ void DataGrid::ClearRows() { model_.ClearRows(); }
 bool DataGrid::AddRow() { return model_.AddRow(); }
 bool DataGrid::DeleteCurrentRow() { return model_.DeleteCurrentRow(); }
 
-bool DataGrid::SetValue(const std::string& column, const std::string& value) {
-    return model_.SetValue(column, value);
+bool DataGrid::SetValue(std::string_view column, const std::string& value) {
+    return model_.SetValue(std::string(column), value);
 }
 
-bool DataGrid::GetValue(const std::string& column, std::string& value) {
-    return model_.GetValue(column, value);
+bool DataGrid::GetValue(std::string_view column, std::string& value) {
+    return model_.GetValue(std::string(column), value);
 }
 
-bool DataGrid::GetValueAt(int bookmarkOrRow, const std::string& column, std::string& value) {
-    return model_.GetValueAt(bookmarkOrRow, column, value);
+bool DataGrid::GetValueAt(int bookmarkOrRow, std::string_view column, std::string& value) {
+    return model_.GetValueAt(bookmarkOrRow, std::string(column), value);
 }
 
 bool DataGrid::GetRowCount(int& count) { return model_.GetRowCount(count); }
 bool DataGrid::Save() { return model_.Save(); }
 bool DataGrid::IsModified() const { return model_.IsModified(); }
 
-bool DataGrid::FindRow(const std::string& column, const std::string& value, bool show) {
-    return model_.FindRow(column, value, show);
+bool DataGrid::FindRow(std::string_view column, const std::string& value, bool show) {
+    return model_.FindRow(std::string(column), value, show);
 }
 
 void DataGrid::SetRedraw(bool on) { model_.SetRedraw(on); }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "controls/GridLayout.h"
 #include "controls/GridModel.h"
@@ -14,6 +15,9 @@ class DatabaseConnection;
 }
 namespace varnly::engine {
 struct LocationInformation;
+}
+namespace varnly::model {
+class ScopedRecordset;
 }
 
 namespace varnly::controls {
@@ -48,18 +52,24 @@ public:
     // Appends a column and returns its index; every row held gets an empty
     // cell for it. Date columns are never editable.
     int AddColumn(const GridColumnSpec& spec);
-    // The positional form, kept only until every caller uses the one above.
-    int AddColumn(const std::string& name, const QString& title, int width, int alignment,
-                  bool editable, int kind, const std::string& mask = {}, int integerDigits = 9,
-                  int decimals = 0);
-    bool SetCheckValues(const std::string& column, const std::string& checked,
+    bool SetCheckValues(std::string_view column, const std::string& checked,
                         const std::string& unchecked);
-    bool SetLookup(const std::string& column, const std::string& table,
-                   const std::string& keyColumn, const std::string& displayColumn, int keyFlag);
+    bool SetLookup(std::string_view column, std::string_view table, std::string_view keyColumn,
+                   std::string_view displayColumn, int keyFlag);
 
+    // Binds to an open recordset and keeps it: the grid closes it when the
+    // grid goes or binds to another, so the recordset it reads always
+    // outlives it. This is how screens bind. False (and the recordset closed)
+    // when it is null, the connection not connected or the recordset not open.
+    bool Bind(std::unique_ptr<model::ScopedRecordset> recordset);
+    // The recordset the grid keeps (null when it was bound otherwise). Owners
+    // read and update it; the grid closes it.
+    model::ScopedRecordset* Recordset() const { return recordset_.get(); }
     // Binds to the open recordset `recordsetId` of `connection` (both
-    // borrowed; the owner closes the recordset). False when the connection is
-    // not connected or the recordset not open.
+    // borrowed: the caller closes the recordset only once the grid is gone or
+    // bound elsewhere; only for a control that sequences that itself, such as
+    // SelectionDialog). False when the connection is not connected or the
+    // recordset not open.
     bool Bind(dbaccess::DatabaseConnection& connection, int recordsetId);
     // The same through any RecordsetAccess (borrowed).
     bool Bind(RecordsetAccess& access, int recordsetId);
@@ -68,13 +78,13 @@ public:
     void ClearRows();
     bool AddRow();
     bool DeleteCurrentRow();
-    bool SetValue(const std::string& column, const std::string& value);
-    bool GetValue(const std::string& column, std::string& value);
-    bool GetValueAt(int bookmarkOrRow, const std::string& column, std::string& value);
+    bool SetValue(std::string_view column, const std::string& value);
+    bool GetValue(std::string_view column, std::string& value);
+    bool GetValueAt(int bookmarkOrRow, std::string_view column, std::string& value);
     bool GetRowCount(int& count);
     bool Save();
     bool IsModified() const;
-    bool FindRow(const std::string& column, const std::string& value, bool show);
+    bool FindRow(std::string_view column, const std::string& value, bool show);
     void SetRedraw(bool on);
     void SetPrintHeader(const std::string& companyName, const std::string& address,
                         const std::string& city, const std::string& state,
@@ -88,6 +98,8 @@ public:
     bool Print(bool useDefaultPrinter, bool landscape);
 
     // State for owners and tests.
+    // Whether a held scroll button is repeating its move.
+    bool IsRepeating() const { return repeat_.isActive(); }
     GridModel& Model() { return model_; }
     const GridModel& Model() const { return model_; }
     // The current row's index on the page (-1 when there is none).
@@ -135,6 +147,8 @@ private:
     // The caret index in a cell's or search box's text nearest to `x`.
     int CaretAt(const QString& text, QRect cell, int alignment, int x) const;
 
+    // Declared first so that it closes last, after everything that reads it.
+    std::unique_ptr<model::ScopedRecordset> recordset_;
     GridModel model_;
     GridMetrics metrics_;
     std::unique_ptr<RecordsetAccess> owned_access_;

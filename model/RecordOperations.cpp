@@ -3,8 +3,12 @@
 #include <utility>
 #include <vector>
 
+#include "model/CustomersTable.h"
 #include "model/IdentityKeys.h"
+#include "model/InventoryGroupsTable.h"
+#include "model/InventoryTable.h"
 #include "model/ScopedRecordset.h"
+#include "model/SuppliersTable.h"
 #include "model/TextNumbers.h"
 #include "model/YesNo.h"
 
@@ -14,7 +18,8 @@ namespace {
 
 // Sets currentinventory of the current, locked row and stores it.
 bool StoreStock(ScopedRecordset& item, double stock) {
-    const bool stored = item.Set("currentinventory", NumberToText(stock, 0)) && item.Update();
+    const bool stored =
+        item.Set(inventory::kCurrentInventory, NumberToText(stock, 0)) && item.Update();
     item.Unlock();
     return stored;
 }
@@ -24,26 +29,28 @@ bool StoreStock(ScopedRecordset& item, double stock) {
 std::optional<CustomerSummary> GetCustomer(dbaccess::DatabaseConnection& connection,
                                            const std::string& customer_number) {
     ScopedRecordset customers(connection);
-    if (!customers.Filter("identitycustomerno", "=", customer_number) ||
-        !customers.Open("customers") || !customers.MoveFirst()) {
+    if (!customers.Filter(customers::kIdentityCustomerNo, "=", customer_number) ||
+        !customers.Open(customers::kTable) || !customers.MoveFirst()) {
         return std::nullopt;
     }
-    return CustomerSummary{customers.Get("customerfname"),   customers.Get("customerlname"),
-                           customers.Get("customeraddress"), customers.Get("customercity"),
-                           customers.Get("customerstate"),   customers.Get("customerzipcode"),
-                           customers.Get("customertelephone"), customers.Get("tax_exempt")};
+    return CustomerSummary{
+        customers.Get(customers::kCustomerFname),     customers.Get(customers::kCustomerLname),
+        customers.Get(customers::kCustomerAddress),   customers.Get(customers::kCustomerCity),
+        customers.Get(customers::kCustomerState),     customers.Get(customers::kCustomerZipCode),
+        customers.Get(customers::kCustomerTelephone), customers.Get(customers::kTaxExempt)};
 }
 
 std::optional<SupplierSummary> GetSupplier(dbaccess::DatabaseConnection& connection,
                                            const std::string& supplier_number) {
     ScopedRecordset suppliers(connection);
-    if (!suppliers.Filter("identitysupplierno", "=", supplier_number) ||
-        !suppliers.Open("suppliers") || !suppliers.MoveFirst()) {
+    if (!suppliers.Filter(suppliers::kIdentitySupplierNo, "=", supplier_number) ||
+        !suppliers.Open(suppliers::kTable) || !suppliers.MoveFirst()) {
         return std::nullopt;
     }
-    return SupplierSummary{suppliers.Get("identitysupplierno"), suppliers.Get("suppliername"),
-                           suppliers.Get("supplieraddress"),    suppliers.Get("suppliercity"),
-                           suppliers.Get("supplierstate"),      suppliers.Get("supplierzipcode")};
+    return SupplierSummary{
+        suppliers.Get(suppliers::kIdentitySupplierNo), suppliers.Get(suppliers::kSupplierName),
+        suppliers.Get(suppliers::kSupplierAddress),    suppliers.Get(suppliers::kSupplierCity),
+        suppliers.Get(suppliers::kSupplierState),      suppliers.Get(suppliers::kSupplierZipCode)};
 }
 
 bool AddSupplier(dbaccess::DatabaseConnection& connection, SupplierRecord& supplier) {
@@ -52,24 +59,25 @@ bool AddSupplier(dbaccess::DatabaseConnection& connection, SupplierRecord& suppl
         return false;
     }
     ScopedRecordset suppliers(connection);
-    if (!suppliers.Filter("identitysupplierno", "=", *number) || !suppliers.Open("suppliers")) {
+    if (!suppliers.Filter(suppliers::kIdentitySupplierNo, "=", *number) ||
+        !suppliers.Open(suppliers::kTable)) {
         return false;
     }
     supplier.supplier_number = *number;
-    const std::pair<const char*, const std::string*> values[] = {
-        {"identitysupplierno", &supplier.supplier_number},
-        {"suppliername", &supplier.name},
-        {"supplieraddress", &supplier.address},
-        {"suppliercity", &supplier.city},
-        {"supplierstate", &supplier.state},
-        {"supplierzipcode", &supplier.zip_code},
-        {"suppliertelephone", &supplier.telephone},
-        {"supplierfax", &supplier.fax},
-        {"contactname", &supplier.contact_name},
-        {"contactphone", &supplier.contact_phone},
-        {"contactextension", &supplier.contact_extension},
-        {"contactemail", &supplier.contact_email},
-        {"active", &supplier.active},
+    const std::pair<std::string_view, const std::string*> values[] = {
+        {suppliers::kIdentitySupplierNo, &supplier.supplier_number},
+        {suppliers::kSupplierName, &supplier.name},
+        {suppliers::kSupplierAddress, &supplier.address},
+        {suppliers::kSupplierCity, &supplier.city},
+        {suppliers::kSupplierState, &supplier.state},
+        {suppliers::kSupplierZipCode, &supplier.zip_code},
+        {suppliers::kSupplierTelephone, &supplier.telephone},
+        {suppliers::kSupplierFax, &supplier.fax},
+        {suppliers::kContactName, &supplier.contact_name},
+        {suppliers::kContactPhone, &supplier.contact_phone},
+        {suppliers::kContactExtension, &supplier.contact_extension},
+        {suppliers::kContactEmail, &supplier.contact_email},
+        {suppliers::kActive, &supplier.active},
     };
     if (!suppliers.AddRow()) {
         return false;
@@ -85,33 +93,34 @@ bool AdjustInventory(dbaccess::DatabaseConnection& connection, const std::string
     std::vector<std::pair<std::string, double>> components;
     {
         ScopedRecordset item(connection);
-        if (!item.Filter("identityitemno", "=", item_number) || !item.Open("inventory") ||
-            !item.MoveFirst()) {
+        if (!item.Filter(inventory::kIdentityItemNo, "=", item_number) ||
+            !item.Open(inventory::kTable) || !item.MoveFirst()) {
             return false;
         }
-        if (!IsYes(item.Get("groupitem"))) {
+        if (!IsYes(item.Get(inventory::kGroupItem))) {
             if (!item.Lock()) {
                 return false;
             }
             // Read under the lock, so no other user changes it in between.
-            const double stock = TextToNumber(item.Get("currentinventory"));
+            const double stock = TextToNumber(item.Get(inventory::kCurrentInventory));
             return StoreStock(item, stock + static_cast<double>(delta));
         }
     }
     {
         ScopedRecordset group(connection);
-        if (group.Filter("identitygroupno", "=", item_number) && group.Open("inventory_groups")) {
+        if (group.Filter(inventory_groups::kIdentityGroupNo, "=", item_number) &&
+            group.Open(inventory_groups::kTable)) {
             for (bool row = group.MoveFirst(); row; row = group.MoveNext()) {
-                components.emplace_back(group.Get("identityitemno"),
-                                        TextToNumber(group.Get("quantity")));
+                components.emplace_back(group.Get(inventory_groups::kIdentityItemNo),
+                                        TextToNumber(group.Get(inventory_groups::kQuantity)));
             }
         }
     }
     for (const auto& [component, quantity] : components) {
         ScopedRecordset item(connection);
-        if (item.Filter("identityitemno", "=", component) && item.Open("inventory") &&
-            item.MoveFirst() && item.Lock()) {
-            const double stock = TextToNumber(item.Get("currentinventory"));
+        if (item.Filter(inventory::kIdentityItemNo, "=", component) &&
+            item.Open(inventory::kTable) && item.MoveFirst() && item.Lock()) {
+            const double stock = TextToNumber(item.Get(inventory::kCurrentInventory));
             StoreStock(item, quantity * static_cast<double>(delta) + stock);
         }
     }

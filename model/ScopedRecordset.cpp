@@ -16,13 +16,15 @@ ScopedRecordset::~ScopedRecordset() {
     }
 }
 
-bool ScopedRecordset::Filter(const std::string& column, const std::string& op,
-                             const std::string& value) {
-    return Created() && connection_.RecordsetAddFilterColumn(id_, column, op, value, 0, 0);
+bool ScopedRecordset::Filter(std::string_view column, std::string_view op,
+                             std::string_view value) {
+    return Created() && connection_.RecordsetAddFilterColumn(id_, std::string(column),
+                                                             std::string(op), std::string(value),
+                                                             0, 0);
 }
 
-bool ScopedRecordset::Open(const std::string& table) {
-    return Created() && connection_.RecordsetOpen(id_, table);
+bool ScopedRecordset::Open(std::string_view table) {
+    return Created() && connection_.RecordsetOpen(id_, std::string(table));
 }
 
 bool ScopedRecordset::MoveFirst() { return Created() && connection_.RecordsetMoveFirst(id_); }
@@ -34,16 +36,17 @@ bool ScopedRecordset::Unlock() {
 }
 bool ScopedRecordset::Update() { return Created() && connection_.RecordsetUpdate(id_); }
 
-std::string ScopedRecordset::Get(const std::string& column) {
+std::string ScopedRecordset::Get(std::string_view column) {
     std::string value;
-    if (!Created() || !connection_.RecordsetGetFieldValue(id_, column, value)) {
+    if (!Created() || !connection_.RecordsetGetFieldValue(id_, std::string(column), value)) {
         value.clear();
     }
     return value;
 }
 
-bool ScopedRecordset::Set(const std::string& column, const std::string& value) {
-    return Created() && connection_.RecordsetSetFieldValue(id_, column, value);
+bool ScopedRecordset::Set(std::string_view column, std::string_view value) {
+    return Created() &&
+           connection_.RecordsetSetFieldValue(id_, std::string(column), std::string(value));
 }
 
 }  // namespace varnly::model

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "dbaccess/DatabaseConnection.h"
 
@@ -19,9 +20,10 @@ public:
     // Whether CreateRecordset succeeded.
     bool Created() const { return id_ > 0; }
     int Id() const { return id_; }
+    dbaccess::DatabaseConnection& Connection() const { return connection_; }
 
-    bool Filter(const std::string& column, const std::string& op, const std::string& value);
-    bool Open(const std::string& table);
+    bool Filter(std::string_view column, std::string_view op, std::string_view value);
+    bool Open(std::string_view table);
     bool MoveFirst();
     bool MoveNext();
     bool AddRow();
@@ -29,8 +31,8 @@ public:
     bool Unlock();
     bool Update();
     // The value of a column of the current row; empty when it cannot be read.
-    std::string Get(const std::string& column);
-    bool Set(const std::string& column, const std::string& value);
+    std::string Get(std::string_view column);
+    bool Set(std::string_view column, std::string_view value);
 
 private:
     dbaccess::DatabaseConnection& connection_;

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "model/AccessLevelTable.h"
+#include "model/SchemaTables.h"
 #include "shell/AccessCodeCheckListView.h"
 #include "shell/UpperCaseValidator.h"
 #include "ui/MessageService.h"
@@ -16,8 +18,9 @@ namespace varnly::shell {
 
 namespace {
 
-// Length of accesslevel.accesscode.
-constexpr int kCodeLength = 20;
+int CodeLength() {
+    return model::ColumnLength(model::accesslevel::kTable, model::accesslevel::kAccessCode);
+}
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
     return ui::FromStored(a).compare(ui::FromStored(b), Qt::CaseInsensitive) == 0;
@@ -42,7 +45,7 @@ AccessCodePropertiesDialog::AccessCodePropertiesDialog(const QString& code,
       ok_(new QPushButton(QStringLiteral("Ok"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Access Code Properties "));
-    field_->setMaxLength(kCodeLength);
+    field_->setMaxLength(CodeLength());
     field_->setValidator(new UpperCaseValidator(field_));
     field_->setText(code);
     list_->SetRows(std::move(names));

@@ -9,7 +9,9 @@
 
 #include "controls/DataGrid.h"
 #include "controls/GridColumn.h"
+#include "model/AccessLevelTable.h"
 #include "model/IdentityKeys.h"
+#include "model/ScopedRecordset.h"
 #include "model/YesNo.h"
 #include "shell/AccessCodePropertiesDialog.h"
 #include "ui/MessageService.h"
@@ -18,6 +20,8 @@
 namespace varnly::shell {
 
 namespace {
+
+namespace accesslevel = model::accesslevel;
 
 // Shows the Access Code Properties dialog for `code` and `permissions`; on
 // "Ok" returns true with both replaced by what the user confirmed.
@@ -58,15 +62,17 @@ std::vector<std::string> AccessLevelsPage::PermissionRowNames() {
 AccessLevelsPage::AccessLevelsPage(dbaccess::DatabaseConnection& connection, QWidget* parent)
     : SetupPage(parent),
       connection_(connection),
-      codes_(std::make_unique<model::ScopedRecordset>(connection)),
       grid_(new controls::DataGrid(this)),
       add_(new QPushButton(QStringLiteral("Add Access Code"), this)),
       edit_(new QPushButton(QStringLiteral("Edit Access Code Security Settings"), this)),
       delete_(new QPushButton(QStringLiteral("Delete Access Code"), this)) {
     grid_->SetTitle(QStringLiteral("Security Access Codes"));
-    grid_->AddColumn({.name = "accesscode", .title = QStringLiteral("AccessCode"), .width = 200});
-    if (codes_->Open("accesslevel")) {
-        grid_->Bind(connection, codes_->Id());
+    grid_->AddColumn({.name = std::string(accesslevel::kAccessCode),
+                      .title = QStringLiteral("AccessCode"),
+                      .width = 200});
+    auto rows = std::make_unique<model::ScopedRecordset>(connection);
+    if (rows->Open(accesslevel::kTable)) {
+        grid_->Bind(std::move(rows));
     }
 
     auto* buttons = new QHBoxLayout;
@@ -83,11 +89,6 @@ AccessLevelsPage::AccessLevelsPage(dbaccess::DatabaseConnection& connection, QWi
     connect(delete_, &QPushButton::clicked, this, &AccessLevelsPage::DeleteAccessCode);
     connect(grid_, &controls::DataGrid::activated, this, &AccessLevelsPage::EditAccessCode);
     connect(grid_, &controls::DataGrid::newRowRequested, this, &AccessLevelsPage::AddAccessCode);
-}
-
-AccessLevelsPage::~AccessLevelsPage() {
-    // The grid borrows the recordset: it goes first.
-    delete grid_;
 }
 
 void AccessLevelsPage::AddAccessCode() {
@@ -109,7 +110,7 @@ void AccessLevelsPage::AddAccessCode() {
                                    ui::MessageIcon::Error, this);
         return;
     }
-    grid_->SetValue("identityaccesscodeno", *number);
+    grid_->SetValue(accesslevel::kIdentityAccessCodeNo, *number);
     StoreCurrentRow(code, permissions);
 }
 
@@ -118,7 +119,7 @@ void AccessLevelsPage::EditAccessCode() {
         return;
     }
     std::string code;
-    grid_->GetValue("accesscode", code);
+    grid_->GetValue(accesslevel::kAccessCode, code);
     PermissionSet permissions;
     for (size_t i = 0; i < PermissionSet::kCount; ++i) {
         std::string value;
@@ -132,7 +133,7 @@ void AccessLevelsPage::EditAccessCode() {
 
 void AccessLevelsPage::StoreCurrentRow(const std::string& code,
                                        const PermissionSet& permissions) {
-    grid_->SetValue("accesscode", code);
+    grid_->SetValue(accesslevel::kAccessCode, code);
     for (size_t i = 0; i < PermissionSet::kCount; ++i) {
         grid_->SetValue(std::string(PermissionSet::ColumnNames()[i]), model::YesNo(permissions[i]));
     }

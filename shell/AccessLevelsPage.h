@@ -28,7 +28,6 @@ class AccessLevelsPage : public SetupPage {
 public:
     explicit AccessLevelsPage(dbaccess::DatabaseConnection& connection,
                               QWidget* parent = nullptr);
-    ~AccessLevelsPage() override;
 
     void Save() override;
 
@@ -55,7 +54,6 @@ private:
     void StoreCurrentRow(const std::string& code, const PermissionSet& permissions);
 
     dbaccess::DatabaseConnection& connection_;
-    std::unique_ptr<model::ScopedRecordset> codes_;
     controls::DataGrid* grid_;
     QPushButton* add_;
     QPushButton* edit_;

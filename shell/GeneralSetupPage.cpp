@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "shell/PayrollPeriods.h"
+#include "model/GeneralSetupTable.h"
+#include "model/SchemaTables.h"
 #include "ui/StoredText.h"
 
 namespace varnly::shell {
@@ -35,24 +37,23 @@ QSpinBox* MinuteSelector(QWidget* parent) {
 // before it asks for the settings.
 std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
 
-// Column lengths of generalsetup: the integers hold 11 characters, the
-// payroll texts 5.
-constexpr int kIntegerLength = 11;
-constexpr int kPayrollTextLength = 5;
+int Length(std::string_view column) {
+    return model::ColumnLength(model::generalsetup::kTable, column);
+}
 
 }  // namespace
 
 GeneralSetupPage::GeneralSetupPage(dbaccess::DatabaseConnection& connection, QWidget* parent)
     : SetupPage(parent),
       connection_(connection),
-      start_hour_(DigitsField(this, kIntegerLength)),
+      start_hour_(DigitsField(this, Length(model::generalsetup::kStartHour))),
       start_minute_(MinuteSelector(this)),
-      end_hour_(DigitsField(this, kIntegerLength)),
+      end_hour_(DigitsField(this, Length(model::generalsetup::kEndHour))),
       end_minute_(MinuteSelector(this)),
       period_(new QComboBox(this)),
-      regular_hours_(DigitsField(this, kPayrollTextLength)),
+      regular_hours_(DigitsField(this, Length(model::generalsetup::kPayrollPeriodRegularHours))),
       overtime_ratio_(new QLineEdit(this)) {
-    overtime_ratio_->setMaxLength(kPayrollTextLength);
+    overtime_ratio_->setMaxLength(Length(model::generalsetup::kPayrollOvertimePayRatio));
     for (QWidget* field : std::initializer_list<QWidget*>{
              start_hour_, start_minute_, end_hour_, end_minute_, regular_hours_, overtime_ratio_}) {
         field->setMaximumWidth(90);

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include "engine/Fields.h"
+#include "model/AccessLevelTable.h"
+#include "model/EmployeeTable.h"
 #include "model/LocationText.h"
 #include "model/PasswordHash.h"
 #include "model/ScopedRecordset.h"
@@ -12,6 +14,9 @@
 namespace varnly::shell {
 
 namespace {
+
+namespace accesslevel = model::accesslevel;
+namespace employee = model::employee;
 
 std::string Trimmed(std::string_view text) { return std::string(engine::TrimmedView(text)); }
 
@@ -52,8 +57,8 @@ std::optional<LoginGrant> LoginCheck::Check(std::string_view user_name,
         Show(QStringLiteral("Unable to verify user name"), QStringLiteral("Database Error"));
         return std::nullopt;
     }
-    if (!rows.Filter("username", "=", user) || !rows.Filter("active", "=", "Y") ||
-        !rows.Open("employee")) {
+    if (!rows.Filter(employee::kUserName, "=", user) || !rows.Filter(employee::kActive, "=", "Y") ||
+        !rows.Open(employee::kTable)) {
         std::string text;
         connection_.RecordsetGetLastError(rows.Id(), text);
         if (text.empty()) {
@@ -75,15 +80,15 @@ std::optional<LoginGrant> LoginCheck::Check(std::string_view user_name,
     bool matched = false;
     bool legacy = false;
     do {
-        if (model::IsYes(rows.Get("loggedin"))) {
+        if (model::IsYes(rows.Get(employee::kLoggedIn))) {
             Show(QStringLiteral("User already logged in!"),
                  QStringLiteral("Cannot log in more than once"));
             return std::nullopt;
         }
-        const std::string hash = rows.Get("passwordhash");
+        const std::string hash = rows.Get(employee::kPasswordHash);
         if (!hash.empty()) {
             matched = model::VerifyPassword(typed, hash);
-        } else if (LegacyPasswordMatches(rows.Get("password"), typed)) {
+        } else if (LegacyPasswordMatches(rows.Get(employee::kPassword), typed)) {
             matched = true;
             legacy = true;
         }
@@ -93,8 +98,8 @@ std::optional<LoginGrant> LoginCheck::Check(std::string_view user_name,
         return std::nullopt;
     }
 
-    const std::string access_code_no = rows.Get("identityaccesscodeno");
-    const std::string employee_no = rows.Get("identityemployeeno");
+    const std::string access_code_no = rows.Get(employee::kIdentityAccessCodeNo);
+    const std::string employee_no = rows.Get(employee::kIdentityEmployeeNo);
     if (legacy) {
         UpgradePassword(rows.Id(), typed);
     }
@@ -107,16 +112,16 @@ std::optional<LoginGrant> LoginCheck::Check(std::string_view user_name,
 std::optional<LoginGrant> LoginCheck::LoadAccessCode(const std::string& access_code_no,
                                                      const std::string& employee_no) {
     model::ScopedRecordset code(connection_);
-    if (!code.Filter("identityaccesscodeno", "=", access_code_no) || !code.Open("accesslevel") ||
-        !code.MoveFirst()) {
+    if (!code.Filter(accesslevel::kIdentityAccessCodeNo, "=", access_code_no) ||
+        !code.Open(accesslevel::kTable) || !code.MoveFirst()) {
         Show(QStringLiteral("Cannot load User Profile"), QStringLiteral("Login Rejected"));
         return std::nullopt;
     }
     LoginGrant grant{employee_no, PermissionSet()};
     for (size_t i = 0; i < PermissionSet::kCount; ++i) {
         const Permission permission = PermissionSet::At(i);
-        grant.permissions.Set(permission,
-                              model::IsYes(code.Get(std::string(PermissionSet::ColumnName(permission)))));
+        grant.permissions.Set(
+            permission, model::IsYes(code.Get(std::string(PermissionSet::ColumnName(permission)))));
     }
     return grant;
 }
@@ -129,8 +134,9 @@ void LoginCheck::UpgradePassword(int recordset, const std::string& password) {
     // Both columns change together or not at all: the update commits them in
     // one write, and a refused update (the row locked by someone else) keeps
     // the old password for the next login.
-    if (connection_.RecordsetSetFieldValue(recordset, "passwordhash", *hash) &&
-        connection_.RecordsetSetFieldValue(recordset, "password", "")) {
+    if (connection_.RecordsetSetFieldValue(recordset, std::string(employee::kPasswordHash),
+                                           *hash) &&
+        connection_.RecordsetSetFieldValue(recordset, std::string(employee::kPassword), "")) {
         connection_.RecordsetUpdate(recordset);
     }
 }

@@ -3,7 +3,9 @@
 #include <QString>
 
 #include "engine/Fields.h"
+#include "model/AccessLevelTable.h"
 #include "model/IdentityKeys.h"
+#include "model/SchemaTables.h"
 #include "model/ScopedRecordset.h"
 #include "ui/MessageService.h"
 
@@ -14,8 +16,7 @@ const char* const SecurityCodeQuickAdd::kPrompt =
 
 namespace {
 
-// The length of accesslevel.accesscode.
-constexpr size_t kCodeLength = 20;
+namespace accesslevel = model::accesslevel;
 
 void ShowAddError() {
     ui::Messages().ShowMessage(QStringLiteral("Error adding a new record to the database"),
@@ -37,13 +38,15 @@ std::optional<std::string> SecurityCodeQuickAdd::Run() {
 
 std::optional<std::string> SecurityCodeQuickAdd::Add(const std::string& name) {
     // Stored cut to the column, so the duplicate check looks for what would be stored.
-    std::string code(engine::TrimmedView(name).substr(0, kCodeLength));
+    std::string code(engine::TrimmedView(name).substr(
+        0,
+        static_cast<size_t>(model::ColumnLength(accesslevel::kTable, accesslevel::kAccessCode))));
     code = std::string(engine::TrimmedView(code));
     if (code.empty()) {
         return std::nullopt;  // an access code needs a name
     }
     model::ScopedRecordset codes(connection_);
-    if (!codes.Filter("accesscode", "=", code) || !codes.Open("accesslevel")) {
+    if (!codes.Filter(accesslevel::kAccessCode, "=", code) || !codes.Open(accesslevel::kTable)) {
         ShowAddError();
         return std::nullopt;
     }
@@ -61,7 +64,8 @@ std::optional<std::string> SecurityCodeQuickAdd::Add(const std::string& name) {
         ShowAddError();
         return std::nullopt;
     }
-    bool stored = codes.Set("identityaccesscodeno", *number) && codes.Set("accesscode", code);
+    bool stored = codes.Set(accesslevel::kIdentityAccessCodeNo, *number) &&
+                  codes.Set(accesslevel::kAccessCode, code);
     for (const char* permission : {"AdministrativeTasks", "RebuildDatabase", "ProcessReturns",
                                    "ProcessRefunds", "ProcessPurchases"}) {
         stored = stored && codes.Set(permission, "N");

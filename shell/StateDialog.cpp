@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "model/SchemaTables.h"
+#include "model/StatesTable.h"
 #include "shell/UpperCaseValidator.h"
 #include "ui/StoredText.h"
 
@@ -24,8 +26,10 @@ QLineEdit* CapitalsField(QWidget* parent, int max_length) {
 
 StateDialog::StateDialog(const QString& abbreviation, const QString& name, QWidget* parent)
     : QDialog(parent),
-      abbreviation_(CapitalsField(this, 15)),
-      name_(CapitalsField(this, 60)),
+      abbreviation_(CapitalsField(
+          this, model::ColumnLength(model::states::kTable, model::states::kAbbreviation))),
+      name_(CapitalsField(this,
+                          model::ColumnLength(model::states::kTable, model::states::kStateName))),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(QStringLiteral("State"));

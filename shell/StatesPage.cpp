@@ -4,8 +4,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "controls/DataGrid.h"
 #include "controls/GridColumn.h"
+#include "model/ScopedRecordset.h"
+#include "model/StatesTable.h"
 #include "shell/StateDialog.h"
 #include "ui/MessageService.h"
 #include "ui/StoredText.h"
@@ -13,6 +17,8 @@
 namespace varnly::shell {
 
 namespace {
+
+namespace states = model::states;
 
 // The State dialog accepts only texts the database can store.
 std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
@@ -24,16 +30,20 @@ const QString StatesPage::kDeleteCaption = QStringLiteral("Confirm Deletion");
 
 StatesPage::StatesPage(dbaccess::DatabaseConnection& connection, QWidget* parent)
     : SetupPage(parent),
-      states_(std::make_unique<model::ScopedRecordset>(connection)),
       grid_(new controls::DataGrid(this)),
       add_(new QPushButton(QStringLiteral("Add State"), this)),
       modify_(new QPushButton(QStringLiteral("Modify State"), this)),
       delete_(new QPushButton(QStringLiteral("Delete State"), this)) {
     grid_->SetTitle(QStringLiteral("States/Provinces Setup"));
-    grid_->AddColumn({.name = "abbreviation", .title = QStringLiteral("State Code"), .width = 140});
-    grid_->AddColumn({.name = "statename", .title = QStringLiteral("State Name"), .width = 200});
-    if (states_->Open("states")) {
-        grid_->Bind(connection, states_->Id());
+    grid_->AddColumn({.name = std::string(states::kAbbreviation),
+                      .title = QStringLiteral("State Code"),
+                      .width = 140});
+    grid_->AddColumn({.name = std::string(states::kStateName),
+                      .title = QStringLiteral("State Name"),
+                      .width = 200});
+    auto rows = std::make_unique<model::ScopedRecordset>(connection);
+    if (rows->Open(states::kTable)) {
+        grid_->Bind(std::move(rows));
     }
 
     auto* buttons = new QHBoxLayout;
@@ -51,11 +61,6 @@ StatesPage::StatesPage(dbaccess::DatabaseConnection& connection, QWidget* parent
     connect(grid_, &controls::DataGrid::activated, this, &StatesPage::ModifyState);
 }
 
-StatesPage::~StatesPage() {
-    // The grid borrows the recordset: it goes first.
-    delete grid_;
-}
-
 void StatesPage::AddState() {
     StateDialog dialog({}, {}, this);
     if (dialog.exec() != QDialog::Accepted) {
@@ -64,8 +69,8 @@ void StatesPage::AddState() {
     if (!grid_->AddRow()) {
         return;
     }
-    grid_->SetValue("abbreviation", Stored(dialog.Abbreviation()));
-    grid_->SetValue("statename", Stored(dialog.StateName()));
+    grid_->SetValue(states::kAbbreviation, Stored(dialog.Abbreviation()));
+    grid_->SetValue(states::kStateName, Stored(dialog.StateName()));
     grid_->Save();
 }
 
@@ -75,14 +80,14 @@ void StatesPage::ModifyState() {
     }
     std::string abbreviation;
     std::string name;
-    grid_->GetValue("abbreviation", abbreviation);
-    grid_->GetValue("statename", name);
+    grid_->GetValue(states::kAbbreviation, abbreviation);
+    grid_->GetValue(states::kStateName, name);
     StateDialog dialog(ui::FromStored(abbreviation), ui::FromStored(name), this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    grid_->SetValue("abbreviation", Stored(dialog.Abbreviation()));
-    grid_->SetValue("statename", Stored(dialog.StateName()));
+    grid_->SetValue(states::kAbbreviation, Stored(dialog.Abbreviation()));
+    grid_->SetValue(states::kStateName, Stored(dialog.StateName()));
     grid_->Save();
 }
 

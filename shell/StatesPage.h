@@ -1,9 +1,6 @@
 #pragma once
 
-#include <memory>
-
 #include "dbaccess/DatabaseConnection.h"
-#include "model/ScopedRecordset.h"
 #include "shell/SetupPage.h"
 
 class QPushButton;
@@ -23,7 +20,6 @@ class StatesPage : public SetupPage {
 
 public:
     explicit StatesPage(dbaccess::DatabaseConnection& connection, QWidget* parent = nullptr);
-    ~StatesPage() override;
 
     void Save() override;
 
@@ -41,7 +37,6 @@ public:
     static const QString kDeleteCaption;
 
 private:
-    std::unique_ptr<model::ScopedRecordset> states_;
     controls::DataGrid* grid_;
     QPushButton* add_;
     QPushButton* modify_;

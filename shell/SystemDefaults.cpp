@@ -1,34 +1,35 @@
 #include "shell/SystemDefaults.h"
 
 #include "model/ScopedRecordset.h"
+#include "model/SystemDefaultsTable.h"
 
 namespace varnly::shell {
 
 namespace {
 
-constexpr const char* kTable = "system_defaults";
+namespace system_defaults = model::system_defaults;
 
 }  // namespace
 
 std::optional<SystemDefaults> ReadSystemDefaults(dbaccess::DatabaseConnection& connection) {
     model::ScopedRecordset rows(connection);
-    if (!rows.Open(kTable) || !rows.MoveFirst()) {
+    if (!rows.Open(system_defaults::kTable) || !rows.MoveFirst()) {
         return std::nullopt;
     }
-    return SystemDefaults{rows.Get("invoice_note"), rows.Get("cash_register_code")};
+    return SystemDefaults{rows.Get(system_defaults::kInvoiceNote),
+                          rows.Get(system_defaults::kCashRegisterCode)};
 }
 
-bool WriteSystemDefaults(dbaccess::DatabaseConnection& connection,
-                         const SystemDefaults& defaults) {
+bool WriteSystemDefaults(dbaccess::DatabaseConnection& connection, const SystemDefaults& defaults) {
     model::ScopedRecordset rows(connection);
-    if (!rows.Open(kTable)) {
+    if (!rows.Open(system_defaults::kTable)) {
         return false;
     }
     if (!rows.MoveFirst() && !rows.AddRow()) {
         return false;
     }
-    rows.Set("invoice_note", defaults.invoice_note);
-    rows.Set("cash_register_code", defaults.cash_register_code);
+    rows.Set(system_defaults::kInvoiceNote, defaults.invoice_note);
+    rows.Set(system_defaults::kCashRegisterCode, defaults.cash_register_code);
     return rows.Update();
 }
 

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "model/CashDrawerCode.h"
+#include "model/SchemaTables.h"
+#include "model/SystemDefaultsTable.h"
 #include "ui/MessageService.h"
 #include "ui/StoredText.h"
 
@@ -16,7 +18,10 @@ namespace varnly::shell {
 namespace {
 
 // Column length of system_defaults.cash_register_code.
-constexpr int kCodeLength = 50;
+int CodeLength() {
+    return model::ColumnLength(model::system_defaults::kTable,
+                               model::system_defaults::kCashRegisterCode);
+}
 
 }  // namespace
 
@@ -32,7 +37,7 @@ SystemDefaultsDialog::SystemDefaultsDialog(dbaccess::DatabaseConnection& connect
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(QStringLiteral("System Defaults..."));
-    code_->setMaxLength(kCodeLength);
+    code_->setMaxLength(CodeLength());
     ok_->setDefault(true);
 
     auto* buttons = new QHBoxLayout;

@@ -8,6 +8,7 @@
 
 #include "CountingAccess.h"
 #include "GridDatabase.h"
+#include "model/ScopedRecordset.h"
 #include "GridTestSupport.h"
 #include "WidgetDriver.h"
 #include "controls/ConnectionRecordsetAccess.h"
@@ -326,6 +327,36 @@ TEST_F(BoundGrid, FailedAddShowsTheRecordsetsErrorAndKeepsThePage) {
     EXPECT_EQ(owner.Current("itemno"), "2");
     EXPECT_EQ(FirstItemNo(), "1");
     EXPECT_FALSE(grid.IsModified());
+}
+
+// A grid keeps the recordset it is given: the one bound before closes when
+// it binds another, and the last one closes with the grid, never before.
+TEST(KeptRecordset, ClosesWhenTheGridBindsAnotherAndWhenTheGridGoes) {
+    GridDatabase db(kRows);
+    dbaccess::DatabaseConnection& connection = db.Connection();
+    const auto open = [&connection] {
+        auto rows = std::make_unique<model::ScopedRecordset>(connection);
+        EXPECT_TRUE(rows->Open("griditems"));
+        return rows;
+    };
+    auto grid = std::make_unique<DataGrid>();
+    grid->AddColumn({.name = "itemno", .title = QStringLiteral("Item#")});
+    ASSERT_TRUE(grid->Bind(open()));
+    const int first = grid->Recordset()->Id();
+    ASSERT_TRUE(grid->Bind(open()));
+    const int second = grid->Recordset()->Id();
+    EXPECT_EQ(connection.RecordsetIsConnected(first), 0);
+    EXPECT_EQ(connection.RecordsetIsConnected(second), 1);
+    grid.reset();
+    EXPECT_EQ(connection.RecordsetIsConnected(second), 0);
+
+    // A recordset that is not open is refused and closed.
+    DataGrid refusing;
+    auto unopened = std::make_unique<model::ScopedRecordset>(connection);
+    const int unopened_id = unopened->Id();
+    EXPECT_FALSE(refusing.Bind(std::move(unopened)));
+    EXPECT_EQ(refusing.Recordset(), nullptr);
+    EXPECT_EQ(connection.RecordsetIsConnected(unopened_id), 0);
 }
 
 TEST_F(BoundGrid, SetValueOfAColumnNotShownWritesTheFieldOnly) {

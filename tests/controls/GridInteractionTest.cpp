@@ -235,7 +235,8 @@ TEST_F(SmallTable, PressedScrollButtonStopsWhenTheMouseLeavesIt) {
     EXPECT_EQ(owner.Current("itemno"), "2");
     QTest::mouseMove(&grid(), down.center() - QPoint(0, 60));  // off the button
     const std::string stopped = owner.Current("itemno");
-    QTest::qWait(350);
+    EXPECT_FALSE(grid().IsRepeating());
+    QCoreApplication::processEvents();
     EXPECT_EQ(owner.Current("itemno"), stopped);
     QTest::mouseMove(&grid(), down.center());  // back on: repeating again
     EXPECT_TRUE(QTest::qWaitFor([&] { return owner.Current("itemno") != stopped; }, 5000));

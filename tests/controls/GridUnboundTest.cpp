@@ -269,7 +269,8 @@ TEST_F(UnboundGrid, HeldScrollButtonRepeatsUntilReleased) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid().CurrentRow() >= 4; }, 5000));
     QTest::mouseRelease(&grid(), Qt::LeftButton, Qt::NoModifier, down);
     const int stopped = grid().CurrentRow();
-    QTest::qWait(300);
+    EXPECT_FALSE(grid().IsRepeating());
+    QCoreApplication::processEvents();
     EXPECT_EQ(grid().CurrentRow(), stopped);
 }
 

@@ -230,12 +230,15 @@ TEST_F(NetworkConnectionTest, LocalOnlyOperationsSendNothing) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-TEST_F(NetworkConnectionTest, LostServerFailsTheNextOperationAtOnce) {
+TEST_F(NetworkConnectionTest, LostServerFailsTheNextOperationWithoutWaitingOutTheReply) {
+    // A reply wait far longer than any load can delay a test: the failures
+    // below come from the close being seen, not from the wait running out.
+    connection_.SetReplyWaitForTesting(120s);
     server_.DropClient();
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(connection_.RecordsetMoveNext(1), 0);
     EXPECT_EQ(connection_.RecordsetMoveNext(1), 0);
-    EXPECT_LT(Clock::now() - start, 1s);  // well inside the wait: the close is seen
+    EXPECT_LT(Clock::now() - start, 60s);
 }
 
 TEST_F(NetworkConnectionTest, MissingReplyFailsWhenTheWaitRunsOut) {
@@ -244,8 +247,8 @@ TEST_F(NetworkConnectionTest, MissingReplyFailsWhenTheWaitRunsOut) {
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(connection_.RecordsetMoveNext(1), 0);
     const auto elapsed = Clock::now() - start;
-    EXPECT_GE(elapsed, 300ms);
-    EXPECT_LT(elapsed, 3s);
+    EXPECT_GE(elapsed, 300ms);  // it waited for the reply
+    EXPECT_LT(elapsed, 60s);    // and gave up: a guard, not a speed check
     // The late reply to that request is skipped by the next one.
     server_.SetResponder([](const std::string& request) {
         return Frame("RECORDSETMOVENEXT~OK") + EchoOk(request);

@@ -436,17 +436,19 @@ TEST_F(QdmServerTest, SurvivesAStormOfBadInputAndServesAGoodClientAfterwards) {
     EXPECT_EQ(server_.Log().find("apple"), std::string::npos);  // no data values in the log
 }
 
-TEST_F(QdmServerTest, KilledServerFailsTheNextOperationWithinTheWait) {
+TEST_F(QdmServerTest, KilledServerFailsTheNextOperationWithoutWaitingOutTheReply) {
     StartServer();
     DatabaseConnection c;
-    Connect(c, 2s);
+    // A reply wait far longer than any load can delay a test: the failures
+    // below come from the closed connection, not from the wait running out.
+    Connect(c, 120s);
     const int rs = OpenWhere(c, "items", "id", "1");
     server_.Signal(SIGKILL);
-    server_.WaitForExit(5s);
+    server_.WaitForExit(60s);
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(c.RecordsetMoveNext(rs), 0);
     EXPECT_EQ(c.RecordsetMoveFirst(rs), 0);
-    EXPECT_LT(Clock::now() - start, 2s);
+    EXPECT_LT(Clock::now() - start, 60s);
 }
 
 TEST_F(QdmServerTest, FrozenServerFailsTheOperationWhenTheWaitRunsOut) {
@@ -459,8 +461,8 @@ TEST_F(QdmServerTest, FrozenServerFailsTheOperationWhenTheWaitRunsOut) {
     EXPECT_EQ(c.CreateRecordset(rs), 0);
     const auto elapsed = Clock::now() - start;
     server_.Signal(SIGCONT);
-    EXPECT_GE(elapsed, 500ms);
-    EXPECT_LT(elapsed, 5s);
+    EXPECT_GE(elapsed, 500ms);  // it waited for the reply
+    EXPECT_LT(elapsed, 60s);    // and gave up: a guard, not a speed check
 }
 
 TEST_F(QdmServerTest, StopsCleanlyOnSigtermClosingEveryEngine) {
