@@ -51,6 +51,13 @@ bool Catalog::Open(const std::string& path, bool shared) {
     return file_.has_value();
 }
 
+void Catalog::Reload() {
+    ++generation_;
+    cached_header_.reset();
+    cached_definitions_.clear();
+    dirty_.clear();
+}
+
 void Catalog::Close() {
     Flush();
     dirty_.clear();

@@ -187,7 +187,15 @@ struct IndexFile::Impl {
                 dirty.emplace_back(offset, &entry);
             }
         }
-        std::sort(dirty.begin(), dirty.end());
+        // New pages first, in file order, then the pages that existed: a split
+        // leaves every entry reachable until the old page and its parent are
+        // rewritten to point at the new pages.
+        const int64_t old_end = file_length;
+        std::sort(dirty.begin(), dirty.end(), [old_end](const auto& a, const auto& b) {
+            const bool a_new = a.first >= old_end;
+            const bool b_new = b.first >= old_end;
+            return a_new != b_new ? a_new : a.first < b.first;
+        });
         bool ok = true;
         for (auto& [offset, entry] : dirty) {
             if (WriteToFile(offset, entry->page)) {
@@ -726,6 +734,19 @@ void IndexFile::SetWriteBack(bool on) {
 bool IndexFile::Flush() { return !impl_ || impl_->Flush(); }
 
 bool IndexFile::Sync() { return impl_ && impl_->Flush() && impl_->file.Sync(); }
+
+platform::File* IndexFile::PageFile() { return impl_ ? &impl_->file : nullptr; }
+
+void IndexFile::Reload() {
+    if (!impl_) {
+        return;
+    }
+    impl_->lru.clear();
+    impl_->cached.clear();
+    impl_->window.Release();
+    impl_->last_read = -1;
+    impl_->file_length = impl_->end = std::max<int64_t>(0, impl_->file.Length());
+}
 
 bool IndexFile::IsOpen() const {
     return impl_ != nullptr;

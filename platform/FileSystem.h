@@ -13,6 +13,8 @@ bool RenameFile(const std::string& from, const std::string& to);
 // Exchanges two existing files atomically, so that neither name is ever missing.
 bool ExchangeFiles(const std::string& a, const std::string& b);
 bool CopyFile(const std::string& from, const std::string& to);
+// Waits until the folder's entries (names made, renamed, removed) are on the disk.
+bool SyncFolder(const std::string& path);
 // Makes the folder and any missing parents; an existing folder is fine.
 bool MakeFolder(const std::string& path);
 
