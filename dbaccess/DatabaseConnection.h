@@ -73,6 +73,9 @@ public:
     // The display that debug mode uses, provided by the user interface; null
     // (the default) means debug mode shows nothing. Not owned.
     void SetFailureDisplay(engine::FailureDisplay* display);
+    // Local mode: how hard the engine's commits work to survive a power cut
+    // (full by default); takes effect at the next OpenDatabase.
+    void SetDurability(engine::Durability durability) { engine_.SetDurability(durability); }
 
     // Local-only operations.
     // Creates an empty database without opening it; needs no open database and

@@ -44,6 +44,11 @@ std::string Configuration::LocalDatabaseFile() const {
     return Read(kLocal, "DatabaseFile", kDefaultDatabaseFile, kPathValue);
 }
 
+engine::Durability Configuration::LocalDurability() const {
+    return engine::ParseDurability(Read(kLocal, "Durability", "full", kShortValue))
+        .value_or(engine::Durability::kFull);
+}
+
 std::string Configuration::NetworkDatabaseFile() const {
     return Read(kNetwork, "DatabaseFile", kDefaultDatabaseFile, kPathValue);
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/RollbackJournal.h"
+
 namespace varnly::shell {
 
 // What the Connection Parameters dialog shows and saves.
@@ -42,6 +44,9 @@ public:
     bool MultiUser() const;
     // DatabaseFile in VARNLY, default "c:\varnly\varnly.qdb".
     std::string LocalDatabaseFile() const;
+    // Durability in VARNLY: "normal" (any case) lets local commits skip the
+    // waits for the disk; anything else, or nothing, is full.
+    engine::Durability LocalDurability() const;
     // DatabaseFile in VARNLYNET, default "c:\varnly\varnly.qdb".
     std::string NetworkDatabaseFile() const;
     // ServerIP in VARNLYNET, default "local".

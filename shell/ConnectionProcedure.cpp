@@ -39,6 +39,7 @@ bool ConnectionProcedure::OpenLocal() {
             case FirstRunSetup::Result::Failed: ShowFatal(kLocalFailure); return false;
         }
     }
+    connection_.SetDurability(configuration_.LocalDurability());
     if (!connection_.OpenDatabase(configuration_.LocalDatabaseFile(), kWorkName)) {
         ShowFatal(kLocalFailure);
         return false;
