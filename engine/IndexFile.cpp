@@ -325,7 +325,15 @@ struct IndexFile::Impl {
         return count >= 0 && count <= IndexPage::kSplitCount ? bytes : nullptr;
     }
 
+    // More pages than the file holds: a walk along the links that crosses
+    // this many has met a loop that damage made.
+    int64_t PageLimit() const {
+        return std::max({end, file_length, shared ? file.Length() : int64_t{0}}) / kPageSize + 2;
+    }
+
     bool Walk(const IndexCursor& from, bool forward, const IndexFile::Visitor& visit) {
+        const int64_t limit = PageLimit();
+        int64_t crossed = 0;
         IndexPage copy;
         int64_t offset = from.page;
         const char* bytes = LeafForWalk(offset, copy);
@@ -362,7 +370,7 @@ struct IndexFile::Impl {
             if (offset == kNone) {
                 return true;
             }
-            if ((bytes = LeafForWalk(offset, copy)) == nullptr) {
+            if (++crossed > limit || (bytes = LeafForWalk(offset, copy)) == nullptr) {
                 return false;
             }
             slot = forward ? 1 : IndexPageView(bytes).Count();
@@ -422,7 +430,7 @@ struct IndexFile::Impl {
     // Stands on the first live entry at or after `slot` of the leaf, following
     // the next links. `page` holds the leaf at `offset`.
     bool Forward(int64_t offset, IndexPage& page, int slot, IndexCursor& cursor) {
-        while (true) {
+        for (int64_t crossed = 0, limit = PageLimit(); crossed <= limit; ++crossed) {
             for (; slot <= page.Count(); ++slot) {
                 if (!page.Deleted(slot)) {
                     FillCursor(offset, page, slot, cursor);
@@ -435,12 +443,13 @@ struct IndexFile::Impl {
             }
             slot = 1;
         }
+        return false;
     }
 
     // Stands on the last live entry at or before `slot` of the leaf (0 meaning
     // before the first), following the previous links.
     bool Backward(int64_t offset, IndexPage& page, int slot, IndexCursor& cursor) {
-        while (true) {
+        for (int64_t crossed = 0, limit = PageLimit(); crossed <= limit; ++crossed) {
             for (slot = std::min(slot, page.Count()); slot >= 1; --slot) {
                 if (!page.Deleted(slot)) {
                     FillCursor(offset, page, slot, cursor);
@@ -453,6 +462,7 @@ struct IndexFile::Impl {
             }
             slot = page.Count();
         }
+        return false;
     }
 
     // Stands on the first live entry at or after (forward) or the last live

@@ -171,6 +171,15 @@ bool RollbackJournal::Recover(const std::string& data_path) {
     return RollBackFrom(*journal, {&*data, &*definition, &*index}, true);
 }
 
+bool RollbackJournal::IsPending(const std::string& data_path) {
+    const std::string path = PathFor(data_path);
+    if (!platform::FileExists(path)) {
+        return false;
+    }
+    std::optional<File> journal = File::Open(path, File::Access::Shared);
+    return journal && ReadHeader(*journal).has_value();
+}
+
 RollbackJournal::~RollbackJournal() { Close(); }
 
 bool RollbackJournal::Open(const std::string& data_path, std::array<File*, kFiles> files,
@@ -286,10 +295,8 @@ bool RollbackJournal::Started() {
         return false;
     }
     header_written_ = true;
-    unsynced_ = true;
-    // Even an append needs the journal in place first: the old lengths are
-    // what a rollback cuts the files back to.
-    return SyncJournal();
+    unsynced_ = true;  // synced with the first record, or before the first append
+    return true;
 }
 
 bool RollbackJournal::SyncJournal() {
@@ -347,10 +354,9 @@ bool RollbackJournal::BeforeWrite(const File& file, int64_t offset, size_t n) {
         return false;
     }
     changed_[k] = true;
-    if (offset < 0) {
-        return true;  // an append lands past the old end: cutting the file undoes it
-    }
-    const int64_t end = std::min(offset + static_cast<int64_t>(n), lengths_[k]);
+    // An append lands past the old end: cutting the file back undoes it, so
+    // it needs only the old lengths on the disk first.
+    const int64_t end = offset < 0 ? offset : std::min(offset + static_cast<int64_t>(n), lengths_[k]);
     return (offset >= end || Save(k, offset, end)) && SyncJournal();
 }
 

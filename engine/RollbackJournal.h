@@ -49,6 +49,8 @@ public:
     // rollback succeeded; false when the files could not be restored (the
     // journal is kept for a later try).
     static bool Recover(const std::string& data_path);
+    // Whether a valid journal waits beside the database (read only).
+    static bool IsPending(const std::string& data_path);
 
     RollbackJournal() = default;
     ~RollbackJournal() override;

@@ -82,7 +82,11 @@ int StorageEngine::OpenDatabase(const char* path, const char* work_name, int /*r
     }
     const bool is_shared = shared != 0;
     const std::string data_path = platform::MapPath(path != nullptr ? path : "");
-    // A change cut off by a crash is undone before anything reads the files.
+    // A rebuild cut off in its switch is completed, and a change cut off by
+    // a crash undone, before anything reads the files.
+    if (path != nullptr && !Rebuilder::FinishInterrupted(data_path)) {
+        return Fail("OpenDatabase: Unable to finish an interrupted rebuild; run qdmtool verify");
+    }
     if (path != nullptr && !RollbackJournal::Recover(data_path)) {
         return Fail("OpenDatabase: Unable to roll back an interrupted change; run qdmtool verify");
     }

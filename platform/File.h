@@ -87,10 +87,10 @@ public:
     // handle (null: none). It must outlive its use.
     void SetObserver(WriteObserver* observer) { observer_ = observer; }
 
-    // Test seam: when set, every write, append, truncation, rename, exchange and
-    // removal of a file first asks the hook, and fails without changing anything
-    // when it answers true (errno ENOSPC). offset is -1 for an append and -2 for
-    // a rename, exchange or removal (of the file named first). Tests use it to
+    // Test seam: when set, every write, append, truncation, rename and exchange
+    // of a file first asks the hook, and fails without changing anything when
+    // it answers true (errno ENOSPC). offset is -1 for an append and -2 for a
+    // rename or exchange (of the file named first). Tests use it to
     // simulate a full disk, or end a forked child at a chosen change to
     // simulate a crash.
     using WriteFaultHook = std::function<bool(const std::string& path, int64_t offset, size_t n)>;

@@ -25,9 +25,15 @@ namespace {
 constexpr int64_t kNameChange = -2;  // the fault hook's offset for a rename or removal
 }
 
-bool RemoveFile(const std::string& path) {
-    return !File::ChangeFaults(path, kNameChange, 0) && ::unlink(path.c_str()) == 0;
+uint64_t FileIdentity(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        return 0;
+    }
+    return (static_cast<uint64_t>(st.st_dev) << 40) ^ static_cast<uint64_t>(st.st_ino);
 }
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool RenameFile(const std::string& from, const std::string& to) {
     return !File::ChangeFaults(from, kNameChange, 0) && ::rename(from.c_str(), to.c_str()) == 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace varnly::platform {
@@ -7,6 +8,10 @@ namespace varnly::platform {
 // Plain file-system operations on native paths. Each returns false on failure
 // and never throws.
 bool FileExists(const std::string& path);
+// A number that names the file itself rather than its name (device and
+// inode): it follows the file through renames and exchanges. 0 when the
+// file does not exist.
+uint64_t FileIdentity(const std::string& path);
 bool RemoveFile(const std::string& path);
 // Replaces an existing target atomically.
 bool RenameFile(const std::string& from, const std::string& to);

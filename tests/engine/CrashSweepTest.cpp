@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/FileSystem.h"
 #include "tests/engine/EngineTestSupport.h"
 
 namespace varnly::engine::testing {
@@ -258,7 +259,11 @@ protected:
         }
         std::string out = state;
         for (const std::string& finding : *findings) {
-            out += "verify: " + finding + "\n";
+            // Files of a rebuild cut off before its switch are named by
+            // verify and removed by the next rebuild (checked by Sweep).
+            if (finding.find("leftover file of a rebuild") == std::string::npos) {
+                out += "verify: " + finding + "\n";
+            }
         }
         return out;
     }
@@ -271,9 +276,12 @@ protected:
         return files;
     }
 
-    static void RestoreFiles(const std::map<std::string, std::string>& files) {
+    void RestoreFiles(const std::map<std::string, std::string>& files) {
         for (const auto& [path, bytes] : files) {
             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        }
+        for (const char* made : {"shop.qjl", "Rebuilt.qdb", "Rebuilt.qdf", "Rebuilt.qix", "Rebuilt.qsw", "offsets.qof"}) {
+            platform::RemoveFile(root_.File(made));
         }
     }
 
@@ -336,6 +344,9 @@ protected:
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             expect_known(ReopenedState(shared), "a crash before change " + std::to_string(at));
+            // Whatever the crash left is no block for a rebuild.
+            StorageEngine rebuilder;
+            EXPECT_EQ(rebuilder.Rebuild(data_path_.c_str()), 1) << "after a crash before change " << at;
         }
         for (int at = 1; at <= changes; ++at) {
             RestoreFiles(before);
@@ -418,6 +429,19 @@ TEST_F(CrashSweepTest, UpdatesOfKeyAndOtherColumnsAndDeleteAreAllOrNothing) {
 
 TEST_F(CrashSweepTest, ASaleIsStoredCommitByCommit) {
     Sweep(SaleSteps());
+}
+
+TEST_F(CrashSweepTest, RebuildIsRecoverableAtEveryPoint) {
+    Open(engine_, 0);
+    ASSERT_TRUE(SetFields(engine_, "inventory", "itemno", "2", {{"descr", "a longer description"}}));
+    ASSERT_TRUE(DeleteWhere(engine_, "inventory", "itemno", "1"));
+    ASSERT_TRUE(AddRow(engine_, "invoice_header", {{"invoiceno", "7"}, {"total", "1.00"}}));
+    engine_.CloseDatabase();
+    const std::string path = data_path_;
+    Sweep({[path](StorageEngine& e) {
+        e.CloseDatabase();
+        return e.Rebuild(path.c_str()) == 1;
+    }});
 }
 
 TEST_F(CrashSweepTest, SharedModeAndFullDurabilityKeepTheSameRule) {
