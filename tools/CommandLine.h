@@ -59,6 +59,8 @@ struct ToolCommand {
         kLocation,
         kRebuild,
         kVerify,
+        kExport,
+        kImport,
     };
 
     Kind kind = Kind::kHelp;
@@ -78,6 +80,8 @@ struct ToolCommand {
     std::optional<ServerAddress> server;
     // Set by --durability; full when not given.
     engine::Durability durability = engine::Durability::kFull;
+    std::string csv_file;                   // import: the file to load
+    std::optional<std::string> key_column;  // import --key
 };
 
 // Turns the arguments after the program name into a ToolCommand. Only the
