@@ -104,6 +104,9 @@ struct IndexFile::Impl {
         bool dirty = false;
     };
     std::list<std::pair<int64_t, CachedPage>> lru;
+    // Pages made dirty since the last Flush, so that a flush does not walk
+    // the whole cache; a page written meanwhile (evicted) is passed over.
+    std::vector<int64_t> dirty_pages;
     std::unordered_map<int64_t, std::list<std::pair<int64_t, CachedPage>>::iterator> cached;
     bool write_back = false;
     int64_t end = 0;  // write-back: the file's length once every page is written
@@ -156,6 +159,9 @@ struct IndexFile::Impl {
         }
         if (auto it = cached.find(offset); it != cached.end()) {
             it->second->second.page = page;
+            if (dirty && !it->second->second.dirty) {
+                dirty_pages.push_back(offset);
+            }
             it->second->second.dirty = it->second->second.dirty || dirty;
             lru.splice(lru.begin(), lru, it->second);
             return true;
@@ -169,6 +175,9 @@ struct IndexFile::Impl {
             lru.pop_back();
         }
         lru.emplace_front(offset, CachedPage{page, dirty});
+        if (dirty) {
+            dirty_pages.push_back(offset);
+        }
         cached.emplace(offset, lru.begin());
         return true;
     }
@@ -182,11 +191,12 @@ struct IndexFile::Impl {
 
     bool Flush() {
         std::vector<std::pair<int64_t, CachedPage*>> dirty;
-        for (auto& [offset, entry] : lru) {
-            if (entry.dirty) {
-                dirty.emplace_back(offset, &entry);
+        for (const int64_t offset : dirty_pages) {
+            if (auto it = cached.find(offset); it != cached.end() && it->second->second.dirty) {
+                dirty.emplace_back(offset, &it->second->second);
             }
         }
+        dirty_pages.clear();
         // New pages first, in file order, then the pages that existed: a split
         // leaves every entry reachable until the old page and its parent are
         // rewritten to point at the new pages.
@@ -196,12 +206,16 @@ struct IndexFile::Impl {
             const bool b_new = b.first >= old_end;
             return a_new != b_new ? a_new : a.first < b.first;
         });
+        dirty.erase(std::unique(dirty.begin(), dirty.end(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    dirty.end());
         bool ok = true;
         for (auto& [offset, entry] : dirty) {
             if (WriteToFile(offset, entry->page)) {
                 entry->dirty = false;
             } else {
                 ok = false;
+                dirty_pages.push_back(offset);  // tried again by the next flush
             }
         }
         return ok;
@@ -753,6 +767,7 @@ void IndexFile::Reload() {
     }
     impl_->lru.clear();
     impl_->cached.clear();
+    impl_->dirty_pages.clear();
     impl_->window.Release();
     impl_->last_read = -1;
     impl_->file_length = impl_->end = std::max<int64_t>(0, impl_->file.Length());
