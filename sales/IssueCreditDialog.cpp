@@ -35,6 +35,7 @@ IssueCreditDialog::IssueCreditDialog(std::string customer_number, const std::str
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(kCaption);
     name_->setReadOnly(true);
+    reason_->setMaximumHeight(90);
     amount_->SetNumberFormat(9, 2);
 
     auto* form = new QFormLayout;

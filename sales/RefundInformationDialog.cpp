@@ -42,6 +42,7 @@ RefundInformationDialog::RefundInformationDialog(std::string customer_number,
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(kCaption);
     name_->setReadOnly(true);
+    reason_->setMaximumHeight(90);
     by_check_->setChecked(true);
     transaction_->setMaxLength(model::ColumnLength(model::refunds::kTable, model::refunds::kTransactionNo));
 
