@@ -79,6 +79,7 @@ TEST_F(CatalogueSetupPagesTest, TaxGroupsAreAddedEditedAndDeletedWithTheirItems)
             Answer<TaxItemDialog>([percent](TaxItemDialog* t) {
                 TypeText(t->NameField(), "TAX");
                 TypeText(t->PercentField(), percent);
+                SaveScreenshot(t, "tax_item_dialog");
             });
             Click(d->AddButton());
         }
@@ -232,6 +233,7 @@ TEST_F(CatalogueSetupPagesTest, ItemVendorsAreStoredOnlyWhenTheUserSaysSo) {
             ASSERT_NE(d, nullptr);
             Select("suppliername", "ACME", 1);  // active vendors only
             Click(d->AddButton());
+            SaveScreenshot(d, "item_vendors_dialog");
             Click(d->CloseButton());
         });
         messages_.Press(answer);

@@ -48,6 +48,7 @@ TEST_F(ReferenceListPagesTest, DepartmentsAreAddedEditedAndDeletedUnlessInUse) {
         TypeText(d->LocationField(), "AISLE 3");
         TypeText(d->NoteField(), "TOOLS AND NAILS");
         d->ActiveBox()->click();
+        SaveScreenshot(d, "department_dialog");
     });
     Click(page->AddButton());
     EXPECT_EQ(Department("1", "deptdescription"), "HARDWARE");
