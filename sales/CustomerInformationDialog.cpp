@@ -14,6 +14,7 @@
 #include "controls/PictureBox.h"
 #include "sales/NoticeDisplay.h"
 #include "sales/StateAbbreviations.h"
+#include "shell/StoredText.h"
 #include "ui/StoredText.h"
 
 namespace varnly::sales {
@@ -24,8 +25,8 @@ namespace customers = model::customers;
 
 constexpr const char* kTelephoneMask = "(###) ###-####";
 
-// Stored entries hold only what the code page can store (OK checks it).
-std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
+// The text as stored; a character the code page cannot hold becomes "?".
+std::string Stored(const QString& text) { return shell::ToStored(text); }
 
 // A field for `text` that takes at most as many characters as its column.
 QLineEdit* TextField(QWidget* parent, const std::string& text, std::string_view column) {

@@ -10,14 +10,15 @@
 #include "controls/EntryField.h"
 #include "sales/DateChoice.h"
 #include "sales/NoticeDisplay.h"
+#include "shell/StoredText.h"
 #include "ui/StoredText.h"
 
 namespace varnly::sales {
 
 namespace {
 
-// Stored entries hold only what the code page can store (OK checks it).
-std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
+// The text as stored; a character the code page cannot hold becomes "?".
+std::string Stored(const QString& text) { return shell::ToStored(text); }
 
 }  // namespace
 
