@@ -24,6 +24,7 @@
 #include "sales/InvoiceItemDialog.h"
 #include "sales/MainPage.h"
 #include "sales/PaymentDialog.h"
+#include "sales/ReceiptPrinter.h"
 #include "sales/RegisterView.h"
 #include "sales/SalePrinter.h"
 #include "shell/Configuration.h"
@@ -481,6 +482,23 @@ TEST_F(RegisterWidgetTest, ACashSalePrintsItsReceiptAndOpensTheDrawer) {
     EXPECT_EQ(messages_.MessageBoxes().back().caption, QStringLiteral("Cash Drawer"));
     EXPECT_TRUE(messages_.MessageBoxes().back().text.contains(QStringLiteral("unplugged")));
     EXPECT_EQ(view_->Model().LineCount(), 0);
+}
+
+TEST_F(RegisterWidgetTest, AReceiptPrinterDeviceGetsTheReceiptAsText) {
+    const std::string device = root_.File("lp0");
+    std::ofstream(device).flush();
+    ReceiptSettings settings;
+    settings.printer = device;
+    settings.paper_width_mm = 58;
+    std::string error;
+    ASSERT_TRUE(PrintReceipt(settings, {"CORNER SHOP", "Total: 4.00"}, error)) << error;
+    std::ifstream in(device, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(written.rfind("CORNER SHOP\nTotal: 4.00\n", 0), 0u) << written;
+
+    settings.printer = root_.File("missing-lp");
+    EXPECT_FALSE(PrintReceipt(settings, {"X"}, error));
+    EXPECT_NE(error.find("missing-lp"), std::string::npos);
 }
 
 TEST_F(RegisterWidgetTest, PaymentDialogWantsADate) {
