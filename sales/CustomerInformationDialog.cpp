@@ -14,7 +14,6 @@
 #include "controls/PictureBox.h"
 #include "sales/NoticeDisplay.h"
 #include "sales/StateAbbreviations.h"
-#include "shell/StoredText.h"
 #include "ui/StoredText.h"
 
 namespace varnly::sales {
@@ -25,8 +24,8 @@ namespace customers = model::customers;
 
 constexpr const char* kTelephoneMask = "(###) ###-####";
 
-// The text as stored; a character the code page cannot hold becomes "?".
-std::string Stored(const QString& text) { return shell::ToStored(text); }
+// Stored entries hold only what the code page can store (OK checks it).
+std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
 
 // A field for `text` that takes at most as many characters as its column.
 QLineEdit* TextField(QWidget* parent, const std::string& text, std::string_view column) {
@@ -128,6 +127,11 @@ CustomerRecord CustomerInformationDialog::Record() const {
 }
 
 void CustomerInformationDialog::accept() {
+    if (!ui::CheckStorable({first_name_->text(), last_name_->text(), address_->text(),
+                            city_->text(), zip_code_->text(), reason_->text()},
+                           this)) {
+        return;
+    }
     if (const std::optional<Notice> refusal = CheckCustomerRecord(Record())) {
         ShowNotice(*refusal, this, ui::MessageIcon::Warning);
         return;

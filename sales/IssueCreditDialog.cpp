@@ -10,15 +10,14 @@
 #include "controls/EntryField.h"
 #include "sales/DateChoice.h"
 #include "sales/NoticeDisplay.h"
-#include "shell/StoredText.h"
 #include "ui/StoredText.h"
 
 namespace varnly::sales {
 
 namespace {
 
-// The text as stored; a character the code page cannot hold becomes "?".
-std::string Stored(const QString& text) { return shell::ToStored(text); }
+// Stored entries hold only what the code page can store (OK checks it).
+std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
 
 }  // namespace
 
@@ -64,6 +63,9 @@ CreditEntry IssueCreditDialog::Entry() const {
 }
 
 void IssueCreditDialog::accept() {
+    if (!ui::CheckStorable({reason_->toPlainText()}, this)) {
+        return;
+    }
     if (const std::optional<Notice> refusal = CheckCreditEntry(Entry())) {
         ShowNotice(*refusal, this, ui::MessageIcon::Warning);
         return;

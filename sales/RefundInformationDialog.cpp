@@ -13,15 +13,14 @@
 #include "model/SchemaTables.h"
 #include "sales/DateChoice.h"
 #include "sales/NoticeDisplay.h"
-#include "shell/StoredText.h"
 #include "ui/StoredText.h"
 
 namespace varnly::sales {
 
 namespace {
 
-// The text as stored; a character the code page cannot hold becomes "?".
-std::string Stored(const QString& text) { return shell::ToStored(text); }
+// Stored entries hold only what the code page can store (OK checks it).
+std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
 
 }  // namespace
 
@@ -83,6 +82,9 @@ RefundEntry RefundInformationDialog::Entry() const {
 }
 
 void RefundInformationDialog::accept() {
+    if (!ui::CheckStorable({amount_->text(), reason_->toPlainText(), transaction_->text()}, this)) {
+        return;
+    }
     if (const std::optional<Notice> refusal = CheckRefundEntry(Entry())) {
         ShowNotice(*refusal, this, ui::MessageIcon::Warning);
         return;
