@@ -2,6 +2,7 @@
 // SQLite, alternating between them, and prints the median of each with the
 // ratio ours / SQLite. See "Benchmarks" in the README.
 
+#include <clocale>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -225,6 +226,9 @@ struct Session {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Numbers are read and written with "." whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         PrintUsage(stderr);

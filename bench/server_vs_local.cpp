@@ -8,6 +8,7 @@
 // The server runs in this process on its own thread, on a loopback port the
 // system chooses; the client reaches it through TCP exactly as a workstation
 // would. Every figure is wall-clock time.
+#include <clocale>
 #include <stdlib.h>
 
 #include <chrono>
@@ -150,6 +151,9 @@ int ParseCount(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Numbers are read and written with "." whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+
     int rows = 100000;
     int lookups = 2000;
     int round_trips = 20000;

@@ -91,8 +91,19 @@ double ParseNumber(std::string_view text) {
         }
     }
     if (digits > 15) {
-        std::string copy(text);
-        return std::strtod(copy.c_str(), nullptr);
+        // The full conversion, independent of the C library's locale.
+        double value = 0.0;
+        const char* digits_begin = text.data() + first;
+        const auto result = std::from_chars(digits_begin, text.data() + text.size(), value,
+                                            std::chars_format::fixed);
+        if (result.ec == std::errc::result_out_of_range) {
+            // Too large (a digit other than 0 before the point) or too small.
+            const std::string_view number = text.substr(first);
+            value = number.find_first_of("123456789") < number.find('.')
+                        ? std::numeric_limits<double>::infinity()
+                        : 0.0;
+        }
+        return negative ? -value : value;
     }
     if (digits == 0) {
         return 0.0;  // a sign or a point alone converts nothing

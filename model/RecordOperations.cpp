@@ -6,12 +6,11 @@
 #include "model/IdentityKeys.h"
 #include "model/ScopedRecordset.h"
 #include "model/TextNumbers.h"
+#include "model/YesNo.h"
 
 namespace varnly::model {
 
 namespace {
-
-bool IsYes(const std::string& flag) { return flag == "Y" || flag == "y"; }
 
 // Sets currentinventory of the current, locked row and stores it.
 bool StoreStock(ScopedRecordset& item, double stock) {

@@ -1,5 +1,8 @@
 #include "model/SchemaTables.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace varnly::model {
 
 namespace {
@@ -647,6 +650,28 @@ constexpr const char* kStates[] = {
 }  // namespace
 
 std::span<const TableDeclaration> SchemaDeclarations() { return kTables; }
+
+int ColumnLength(std::string_view table, std::string_view column) {
+    const auto same = [](std::string_view a, std::string_view b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) ==
+                   std::tolower(static_cast<unsigned char>(y));
+        });
+    };
+    // The engine stores an integer in this many characters.
+    constexpr int kIntegerLength = 11;
+    for (const TableDeclaration& declaration : kTables) {
+        if (!same(declaration.name, table)) {
+            continue;
+        }
+        for (const ColumnDeclaration& c : declaration.columns) {
+            if (same(c.name, column)) {
+                return c.type == 3 ? kIntegerLength : c.length;
+            }
+        }
+    }
+    return 0;
+}
 
 std::span<const char* const> IdentityKeyNames() { return kIdentityKeys; }
 

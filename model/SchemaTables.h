@@ -25,6 +25,11 @@ struct TableDeclaration {
 // tables again (columns appended to employee and Bank, the purchases table).
 std::span<const TableDeclaration> SchemaDeclarations();
 
+// The length in characters of a column as the schema declares it: a text
+// column's declared length, 11 for an integer column. Names compare ignoring
+// case; 0 for a table or column the schema does not declare.
+int ColumnLength(std::string_view table, std::string_view column);
+
 // The identity keys in the order of their first seeding.
 std::span<const char* const> IdentityKeyNames();
 

@@ -3,7 +3,8 @@
 // The text and number conversions of every money, quantity, counter and date
 // path. Values live in the database as text; screens and reports convert with
 // these and nothing else, so that cutting and reading rules stay the same
-// everywhere.
+// everywhere. None of them depends on the C library's locale: the decimal
+// separator is always ".", whatever LC_NUMERIC the process runs under.
 
 #include <string>
 #include <string_view>
@@ -24,6 +25,14 @@ long long TextToInteger(std::string_view text);
 // The number is first written with six decimals, so digits beyond the sixth
 // are rounded there.
 std::string NumberToText(double number, int decimals);
+
+// Money as it is shown: cut after two decimals, NumberToText(amount, 2).
+// 2.999 gives "2.99".
+std::string DisplayMoney(double amount);
+
+// Money as it is computed and stored: rounded to two decimals ("%0.2f").
+// 2.999 gives "3.00", 2.994 gives "2.99".
+std::string StoredMoney(double amount);
 
 // Today's local date as YYYYMMDD.
 std::string TodayDateText();

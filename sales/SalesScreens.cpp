@@ -1,9 +1,31 @@
 #include "sales/SalesScreens.h"
 
+#include "sales/CustomersPage.h"
+#include "sales/HistoryDialog.h"
 #include "shell/ScreenRegistry.h"
 
 namespace varnly::sales {
 
-void RegisterSalesScreens(shell::ScreenRegistry& registry) { (void)registry; }
+namespace {
+
+shell::ScreenRegistry::CommandOpener History(HistoryKind kind) {
+    return [kind](shell::ScreenContext& context, QWidget* parent) {
+        HistoryDialog dialog(context.connection, kind, parent);
+        dialog.exec();
+    };
+}
+
+}  // namespace
+
+void RegisterSalesScreens(shell::ScreenRegistry& registry) {
+    registry.AddSetupPage(shell::SetupPageId::kCustomers,
+                          [](shell::ScreenContext& context, QWidget* parent) {
+                              return new CustomersPage(context.connection, context.image_folder,
+                                                       parent);
+                          });
+    registry.AddCommand(shell::CommandId::PaymentHistory, History(HistoryKind::kPayments));
+    registry.AddCommand(shell::CommandId::RefundHistory, History(HistoryKind::kRefunds));
+    registry.AddCommand(shell::CommandId::CreditsHistory, History(HistoryKind::kCredits));
+}
 
 }  // namespace varnly::sales

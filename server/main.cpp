@@ -1,4 +1,5 @@
 // qdmserver: serves one database to the workstations of a shop over TCP.
+#include <clocale>
 #include <errno.h>
 #include <signal.h>
 
@@ -24,6 +25,9 @@ void OnStopSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Numbers are read and written with "." whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+
     std::string error;
     bool help = false;
     std::optional<varnly::server::ServerOptions> options =

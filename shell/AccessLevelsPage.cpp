@@ -10,6 +10,7 @@
 #include "controls/DataGrid.h"
 #include "controls/GridColumn.h"
 #include "model/IdentityKeys.h"
+#include "model/YesNo.h"
 #include "shell/AccessCodePropertiesDialog.h"
 #include "shell/StoredText.h"
 #include "ui/MessageService.h"
@@ -17,8 +18,6 @@
 namespace varnly::shell {
 
 namespace {
-
-bool IsYes(const std::string& value) { return value == "Y" || value == "y"; }
 
 // Shows the Access Code Properties dialog for `code` and `permissions`; on
 // "Ok" returns true with both replaced by what the user confirmed.
@@ -128,7 +127,7 @@ void AccessLevelsPage::EditAccessCode() {
     for (size_t i = 0; i < PermissionSet::kCount; ++i) {
         std::string value;
         grid_->GetValue(std::string(PermissionSet::ColumnNames()[i]), value);
-        permissions.Set(PermissionSet::At(i), IsYes(value));
+        permissions.Set(PermissionSet::At(i), model::IsYes(value));
     }
     if (EditInDialog(this, code, permissions)) {
         StoreCurrentRow(code, permissions);
@@ -139,7 +138,7 @@ void AccessLevelsPage::StoreCurrentRow(const std::string& code,
                                        const PermissionSet& permissions) {
     grid_->SetValue("accesscode", code);
     for (size_t i = 0; i < PermissionSet::kCount; ++i) {
-        grid_->SetValue(std::string(PermissionSet::ColumnNames()[i]), permissions[i] ? "Y" : "N");
+        grid_->SetValue(std::string(PermissionSet::ColumnNames()[i]), model::YesNo(permissions[i]));
     }
     if (!grid_->Save()) {
         std::string reason;

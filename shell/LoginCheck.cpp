@@ -6,6 +6,7 @@
 #include "model/LocationText.h"
 #include "model/PasswordHash.h"
 #include "model/ScopedRecordset.h"
+#include "model/YesNo.h"
 #include "ui/MessageService.h"
 
 namespace varnly::shell {
@@ -13,10 +14,6 @@ namespace varnly::shell {
 namespace {
 
 std::string Trimmed(std::string_view text) { return std::string(engine::TrimmedView(text)); }
-
-bool IsYes(std::string_view value) {
-    return engine::EqualsIgnoringCase(engine::TrimmedView(value), "Y");
-}
 
 void Show(const QString& text, const QString& caption) {
     ui::Messages().ShowMessage(text, caption);
@@ -78,7 +75,7 @@ std::optional<LoginGrant> LoginCheck::Check(std::string_view user_name,
     bool matched = false;
     bool legacy = false;
     do {
-        if (IsYes(rows.Get("loggedin"))) {
+        if (model::IsYes(rows.Get("loggedin"))) {
             Show(QStringLiteral("User already logged in!"),
                  QStringLiteral("Cannot log in more than once"));
             return std::nullopt;
@@ -119,7 +116,7 @@ std::optional<LoginGrant> LoginCheck::LoadAccessCode(const std::string& access_c
     for (size_t i = 0; i < PermissionSet::kCount; ++i) {
         const Permission permission = PermissionSet::At(i);
         grant.permissions.Set(permission,
-                              IsYes(code.Get(std::string(PermissionSet::ColumnName(permission)))));
+                              model::IsYes(code.Get(std::string(PermissionSet::ColumnName(permission)))));
     }
     return grant;
 }

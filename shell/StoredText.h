@@ -1,19 +1,20 @@
 #pragma once
 
-// Database values are single-byte texts; screens show them as Latin-1, so
-// that one character on screen is one stored byte and a column's length is a
-// field's length.
+// Transitional: the pages below still store an unstorable character as "?";
+// they move to ui/StoredText.h, which refuses it.
 
-#include <QString>
-
-#include <string>
+#include "ui/StoredText.h"
 
 namespace varnly::shell {
 
-inline QString FromStored(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
+using ui::FromStored;
 
-inline std::string ToStored(const QString& text) { return text.toLatin1().toStdString(); }
+inline std::string ToStored(const QString& text) {
+    std::string stored;
+    for (const QChar c : text) {
+        stored += ui::ToStored(QString(c)).value_or("?");
+    }
+    return stored;
+}
 
 }  // namespace varnly::shell

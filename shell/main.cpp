@@ -12,8 +12,13 @@
 
 #include <QApplication>
 
+#include <clocale>
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Numbers are read and written with "." whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+
     QApplication::setApplicationName(QStringLiteral("varnly"));
     QApplication::setApplicationVersion(QStringLiteral("2.6"));
     QApplication::setWindowIcon(

@@ -1,5 +1,6 @@
 // qdmtool: the administrator's command-line tool for a database.
 
+#include <clocale>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "tools/ToolCommands.h"
 
 int main(int argc, char** argv) {
+    // Numbers are read and written with "." whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+
     std::ios::sync_with_stdio(false);
     using varnly::tools::CommandLine;
     using varnly::tools::ToolCommand;

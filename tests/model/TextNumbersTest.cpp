@@ -1,8 +1,11 @@
 #include "model/TextNumbers.h"
+#include "model/YesNo.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <limits>
+#include <string>
 
 namespace varnly::model {
 namespace {
@@ -49,6 +52,41 @@ TEST(TextNumbers, NumberToTextCutsInsteadOfRounding) {
     for (const auto& c : cases) {
         EXPECT_EQ(NumberToText(c.number, c.decimals), c.text) << c.number << " " << c.decimals;
     }
+}
+
+TEST(TextNumbers, MoneyIsShownCutAndStoredRounded) {
+    const struct {
+        double amount;
+        const char* shown;
+        const char* stored;
+    } cases[] = {
+        {2.999, "2.99", "3.00"},  {2.994, "2.99", "2.99"}, {-2.999, "-2.99", "-3.00"},
+        {0, "0.00", "0.00"},      {1234.5, "1234.50", "1234.50"},
+        {0.125, "0.12", "0.12"},  // an exact half rounds to even, as "%0.2f" does
+        {1.005, "1.00", "1.00"},  // 1.005 is held as 1.00499999...
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DisplayMoney(c.amount), c.shown) << c.amount;
+        EXPECT_EQ(StoredMoney(c.amount), c.stored) << c.amount;
+    }
+}
+
+TEST(TextNumbers, ReadingSurvivesDigitsBeyondADouble) {
+    EXPECT_DOUBLE_EQ(TextToNumber("-.5"), -0.5);
+    EXPECT_DOUBLE_EQ(TextToNumber("5."), 5.0);
+    EXPECT_EQ(TextToNumber(std::string(400, '9')), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(TextToNumber("0." + std::string(400, '0') + "1"), 0.0);
+}
+
+TEST(YesNo, OnlyAYIgnoringCaseAndBlanksIsYes) {
+    for (const char* yes : {"Y", "y", " Y ", "y  "}) {
+        EXPECT_TRUE(IsYes(yes)) << yes;
+    }
+    for (const char* no : {"N", "", "  ", "YES", "Y Y", "x", "1"}) {
+        EXPECT_FALSE(IsYes(no)) << no;
+    }
+    EXPECT_STREQ(YesNo(true), "Y");
+    EXPECT_STREQ(YesNo(false), "N");
 }
 
 TEST(TextNumbers, TodayIsTheLocalDateAsEightDigits) {

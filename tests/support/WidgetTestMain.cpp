@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <clocale>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -12,5 +14,8 @@ int main(int argc, char** argv) {
     }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // Numbers are read and written with "." whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+
     return RUN_ALL_TESTS();
 }

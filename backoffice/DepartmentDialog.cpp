@@ -1,0 +1,72 @@
+#include "backoffice/DepartmentDialog.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/StoredText.h"
+#include "ui/MessageService.h"
+
+namespace varnly::backoffice {
+
+namespace {
+
+QLineEdit* TextField(QWidget* parent, int max_length, const std::string& text) {
+    auto* field = new QLineEdit(shell::FromStored(text), parent);
+    field->setMaxLength(max_length);
+    return field;
+}
+
+}  // namespace
+
+DepartmentDialog::DepartmentDialog(const DepartmentRecord& department, QWidget* parent)
+    : QDialog(parent),
+      name_(TextField(this, 40, department.name)),
+      active_(new QCheckBox(QStringLiteral("Active"), this)),
+      manager_(TextField(this, 50, department.manager)),
+      location_(TextField(this, 60, department.location)),
+      note_(TextField(this, 100, department.note)),
+      ok_(new QPushButton(QStringLiteral("OK"), this)),
+      cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
+    setWindowTitle(QStringLiteral("Department..."));
+    active_->setChecked(department.active == "Y" || department.active == "y");
+    ok_->setDefault(true);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Department Name:"), name_);
+    form->addRow(QString(), active_);
+    form->addRow(QStringLiteral("Department Manager:"), manager_);
+    form->addRow(QStringLiteral("Location in Store:"), location_);
+    form->addRow(QStringLiteral("Note:"), note_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    resize(420, sizeHint().height());
+
+    connect(ok_, &QPushButton::clicked, this, &DepartmentDialog::accept);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+DepartmentRecord DepartmentDialog::Department() const {
+    return {shell::ToStored(name_->text().trimmed()), shell::ToStored(manager_->text()),
+            shell::ToStored(location_->text()), active_->isChecked() ? "Y" : "N",
+            shell::ToStored(note_->text())};
+}
+
+void DepartmentDialog::accept() {
+    if (name_->text().trimmed().isEmpty()) {
+        ui::Messages().ShowMessage(QStringLiteral("Please enter a department name"), {},
+                                   ui::MessageButtons::Ok, ui::MessageIcon::Warning, this);
+        return;
+    }
+    QDialog::accept();
+}
+
+}  // namespace varnly::backoffice

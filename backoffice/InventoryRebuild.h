@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "dbaccess/DatabaseConnection.h"
+
+namespace varnly::backoffice {
+
+// What one item's stock is computed from.
+struct StockHistory {
+    double received = 0;  // plain items: purchase_order receivedquantity; groups: purchases
+    double sold = 0;      // invoice_detail orderquantity
+    double returned = 0;  // returns returnedquantity
+};
+
+// The sums of one item's history. `group_item` reads its purchases from the
+// purchases table, a plain item its received quantities from purchase_order.
+// A table that cannot be opened adds 0.
+StockHistory ReadStockHistory(dbaccess::DatabaseConnection& connection,
+                              const std::string& item_number, bool group_item);
+
+// Recomputes every item's stock from its history: first every plain item
+// (initial inventory + received - sold + returned), then every group item
+// (purchases - sold + returned, with no initial inventory), and moves the
+// stored stock to the computed one through AdjustInventory, which for a group
+// item moves its components' stock and leaves its own. Returns the number of
+// items whose stock could not be adjusted; -1 when the inventory cannot be
+// opened.
+int RebuildInventory(dbaccess::DatabaseConnection& connection);
+
+}  // namespace varnly::backoffice

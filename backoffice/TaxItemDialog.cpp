@@ -1,0 +1,46 @@
+#include "backoffice/TaxItemDialog.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "controls/EntryField.h"
+#include "shell/StoredText.h"
+
+namespace varnly::backoffice {
+
+TaxItemDialog::TaxItemDialog(const std::string& name, const std::string& percent,
+                             QWidget* parent)
+    : QDialog(parent),
+      name_(new QLineEdit(shell::FromStored(name), this)),
+      percent_(new controls::EntryField(this)),
+      ok_(new QPushButton(QStringLiteral("OK"), this)),
+      cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
+    setWindowTitle(QStringLiteral("Tax Item"));
+    name_->setMaxLength(20);
+    percent_->SetNumberFormat(3, 2);
+    percent_->SetText(shell::FromStored(percent));
+    ok_->setDefault(true);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Tax Name:"), name_);
+    form->addRow(QStringLiteral("Tax Percentage:"), percent_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    resize(320, sizeHint().height());
+
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::string TaxItemDialog::TaxName() const { return shell::ToStored(name_->text()); }
+std::string TaxItemDialog::Percent() const { return shell::ToStored(percent_->GetText()); }
+
+}  // namespace varnly::backoffice

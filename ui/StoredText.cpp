@@ -1,0 +1,43 @@
+#include "ui/StoredText.h"
+
+#include <QList>
+
+#include "model/CodePage.h"
+
+namespace varnly::ui {
+
+QString FromStored(std::string_view stored) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(stored.size()));
+    for (const char byte : stored) {
+        // Every character of the code page lies in the basic plane.
+        text += QChar(static_cast<char16_t>(
+            model::StoredByteToCodePoint(static_cast<unsigned char>(byte))));
+    }
+    return text;
+}
+
+std::optional<std::string> ToStored(const QString& text) {
+    std::string stored;
+    stored.reserve(static_cast<size_t>(text.size()));
+    for (const uint c : text.toUcs4()) {
+        const std::optional<unsigned char> byte = model::CodePointToStoredByte(c);
+        if (!byte) {
+            return std::nullopt;
+        }
+        stored += static_cast<char>(*byte);
+    }
+    return stored;
+}
+
+std::optional<QString> FirstUnstorableCharacter(const QString& text) {
+    for (const uint c : text.toUcs4()) {
+        if (!model::CodePointToStoredByte(c)) {
+            const char32_t character = c;
+            return QString::fromUcs4(&character, 1);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace varnly::ui
