@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "model/YesNo.h"
 #include "shell/StoredText.h"
 #include "ui/MessageService.h"
 
@@ -32,7 +33,7 @@ DepartmentDialog::DepartmentDialog(const DepartmentRecord& department, QWidget* 
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Department..."));
-    active_->setChecked(department.active == "Y" || department.active == "y");
+    active_->setChecked(model::IsYes(department.active));
     ok_->setDefault(true);
 
     auto* form = new QFormLayout;
@@ -56,7 +57,7 @@ DepartmentDialog::DepartmentDialog(const DepartmentRecord& department, QWidget* 
 
 DepartmentRecord DepartmentDialog::Department() const {
     return {shell::ToStored(name_->text().trimmed()), shell::ToStored(manager_->text()),
-            shell::ToStored(location_->text()), active_->isChecked() ? "Y" : "N",
+            shell::ToStored(location_->text()), model::YesNo(active_->isChecked()),
             shell::ToStored(note_->text())};
 }
 

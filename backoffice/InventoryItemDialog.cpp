@@ -18,6 +18,7 @@
 #include "controls/EntryField.h"
 #include "controls/PictureBox.h"
 #include "model/TextNumbers.h"
+#include "model/YesNo.h"
 #include "platform/PathMapping.h"
 #include "shell/StoredText.h"
 #include "ui/MessageService.h"
@@ -28,6 +29,8 @@ namespace {
 
 using shell::FromStored;
 using shell::ToStored;
+using model::IsYes;
+using model::YesNo;
 
 QLineEdit* TextField(QWidget* parent, int max_length) {
     auto* field = new QLineEdit(parent);
@@ -41,10 +44,6 @@ controls::EntryField* NumberField(QWidget* parent, int decimals) {
     field->setMinimumWidth(110);
     return field;
 }
-
-const char* YesNo(bool yes) { return yes ? "Y" : "N"; }
-
-bool IsYes(const std::string& flag) { return flag == "Y" || flag == "y"; }
 
 std::string Trimmed(const QString& text) { return ToStored(text.trimmed()); }
 

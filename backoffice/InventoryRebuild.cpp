@@ -6,6 +6,7 @@
 #include "model/RecordOperations.h"
 #include "model/ScopedRecordset.h"
 #include "model/TextNumbers.h"
+#include "model/YesNo.h"
 
 namespace varnly::backoffice {
 
@@ -22,12 +23,6 @@ double Sum(dbaccess::DatabaseConnection& connection, const char* table, const ch
         sum += model::TextToNumber(rows.Get(column));
     }
     return sum;
-}
-
-bool IsYes(const std::string& flag) {
-    const size_t first = flag.find_first_not_of(' ');
-    return first != std::string::npos && (flag[first] == 'Y' || flag[first] == 'y') &&
-           flag.find_first_not_of(' ', first + 1) == std::string::npos;
 }
 
 struct ItemStock {
@@ -63,7 +58,7 @@ int RebuildInventory(dbaccess::DatabaseConnection& connection) {
             ItemStock stock{items.Get("identityitemno"),
                             model::TextToInteger(items.Get("initialinventory")),
                             model::TextToNumber(items.Get("currentinventory"))};
-            (IsYes(items.Get("groupitem")) ? groups : plain).push_back(std::move(stock));
+            (model::IsYes(items.Get("groupitem")) ? groups : plain).push_back(std::move(stock));
         }
     }
     int failed = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "model/ScopedRecordset.h"
 #include "model/TextNumbers.h"
@@ -33,12 +32,6 @@ std::optional<long long> NumberByName(dbaccess::DatabaseConnection& connection,
         }
     }
     return std::nullopt;
-}
-
-std::string StoredPrice(double price) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.2f", price);
-    return text;
 }
 
 }  // namespace
@@ -100,7 +93,7 @@ std::optional<int> ApplyPriceAdjustment(dbaccess::DatabaseConnection& connection
         value.clear();
         connection.RecordsetGetFieldValue(recordset, "unitprice", value);
         const double price = AdjustedPrice(model::TextToNumber(value), adjustment);
-        if (connection.RecordsetSetFieldValue(recordset, "unitprice", StoredPrice(price))) {
+        if (connection.RecordsetSetFieldValue(recordset, "unitprice", model::StoredMoney(price))) {
             ++changed;
         }
     }

@@ -1,17 +1,11 @@
 #include "backoffice/TaxGroups.h"
 
-#include <cstdio>
-
 #include "model/ScopedRecordset.h"
 #include "model/TextNumbers.h"
 
 namespace varnly::backoffice {
 
-std::string TaxPercentText(double total) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.2f", total);
-    return text;
-}
+std::string TaxPercentText(double total) { return model::StoredMoney(total); }
 
 double TaxItemTotal(dbaccess::DatabaseConnection& connection, const std::string& group) {
     model::ScopedRecordset items(connection);

@@ -166,6 +166,23 @@ bool ResultSetBuilder::FromIndex(const FilterColumn& lookup, ResultSetFile& out)
     const bool numbers = IsNumberType(lookup.type) &&
                          std::all_of(filters_.begin(), filters_.end(),
                                      [&](const FilterColumn& f) { return IsNumberType(f.type); });
+    // A condition "<" or "<=" on a text lookup column walked forwards (sdate
+    // >= a AND sdate <= b) ends the walk at the first key past its bound: the
+    // keys come in order, so none after it can match, and a range reads only
+    // its own entries. (A ">" or ">=" condition would itself be the lookup, so
+    // a backwards walk has no such bound.)
+    const FilterColumn* far_bound = nullptr;
+    std::string far_key;
+    if (complete_values && !backwards && !IsNumberType(lookup.type)) {
+        for (const FilterColumn& f : filters_) {
+            const bool upper = f.code == Op::kLess || f.code == Op::kLessOrEqual;
+            if (&f != &lookup && upper && f.offset == lookup.offset && !IsNumberType(f.type)) {
+                far_bound = &f;
+                far_key = PadRight(TrimmedView(f.value), lookup.length);
+                break;
+            }
+        }
+    }
     RecordHeader header;
     std::string data;
     ErrorText ignored;
@@ -178,6 +195,9 @@ bool ResultSetBuilder::FromIndex(const FilterColumn& lookup, ResultSetFile& out)
             return true;
         }
         const std::string_view rest = entry.substr(prefix.size());
+        if (far_bound != nullptr && !Satisfies(far_bound->code, CompareIgnoringCase(rest, far_key))) {
+            return false;
+        }
         if (!Satisfies(lookup.code, CompareIgnoringCase(rest, sought))) {
             return lookup.code == Op::kNotEqual;
         }

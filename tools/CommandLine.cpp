@@ -27,6 +27,7 @@ constexpr CommandName kCommands[] = {
     {"update", Kind::kUpdate, 2},        {"delete", Kind::kDelete, 2},
     {"location", Kind::kLocation, 1},    {"rebuild", Kind::kRebuild, 1},
     {"verify", Kind::kVerify, 1},        {"schema", Kind::kSchema, 1},
+    {"export", Kind::kExport, 2},        {"import", Kind::kImport, 3},
 };
 
 // A whole argument holding a non-negative decimal integer.
@@ -237,6 +238,9 @@ std::optional<ToolCommand> CommandLine::ParseCommand(const std::vector<std::stri
     if (found->positional >= 2) {
         command.table = args[2];
     }
+    if (command.kind == Kind::kImport) {
+        command.csv_file = args[3];
+    }
 
     Arguments rest(args, 1 + found->positional);
     std::vector<std::string> values;
@@ -252,7 +256,8 @@ std::optional<ToolCommand> CommandLine::ParseCommand(const std::vector<std::stri
         out = *parsed;
         return true;
     };
-    const bool filters = command.kind == Kind::kSelect || command.kind == Kind::kCount ||
+    const bool filters = command.kind == Kind::kSelect || command.kind == Kind::kExport ||
+                         command.kind == Kind::kCount ||
                          command.kind == Kind::kUpdate || command.kind == Kind::kDelete;
 
     if (command.kind == Kind::kAddColumn) {
@@ -298,6 +303,9 @@ std::optional<ToolCommand> CommandLine::ParseCommand(const std::vector<std::stri
                     list.remove_prefix(comma + 1);
                 }
             }
+        } else if (command.kind == Kind::kImport && option == "--key") {
+            ok = rest.Take(1, values) ? (command.key_column = values[0], true)
+                                      : Fail(name + ": --key needs a column");
         } else if (command.kind == Kind::kAddColumn && option == "--key") {
             command.column.key = true;
         } else if (command.kind == Kind::kAddColumn && option == "--precision") {
@@ -360,7 +368,8 @@ std::optional<ToolCommand> CommandLine::ParseCommand(const std::vector<std::stri
 const char* CommandLine::Usage() {
     return "usage: qdmtool [--server HOST:PORT] COMMAND DB [ARGUMENTS]\n"
            "commands: create, tables, describe, add-table, add-column, select, count,\n"
-           "          insert, update, delete, location, rebuild, verify, schema\n"
+           "          insert, update, delete, location, rebuild, verify, schema,\n"
+           "          export, import\n"
            "Run 'qdmtool --help' for the details.\n";
 }
 
@@ -398,6 +407,17 @@ usage:
       Sets the columns in every matching row; prints the number of rows changed.
   qdmtool delete DB TABLE --where COLUMN OP VALUE...
       Deletes every matching row; prints the number of rows deleted.
+  qdmtool export DB TABLE [--where COLUMN OP VALUE]...
+      Prints the matching rows with every live column as CSV with a header row,
+      the stored text converted to UTF-8.
+  qdmtool import DB TABLE FILE [--key COLUMN]
+      Loads a UTF-8 CSV file whose header row names columns of TABLE (ignoring
+      case), all or nothing: an unknown column, a value longer than its column,
+      a character the database cannot store or a malformed line is reported
+      with its line and column and nothing is written. With --key, a row whose
+      COLUMN value is stored already updates that row; the others are added.
+      New inventory, department, category and vendor rows without a number
+      get the next numbers of their identity key.
   qdmtool location DB [--set NAME ADDRESS CITY STATE ZIP PHONE FAX EMAIL]
       Prints the business's eight location texts as CSV, or replaces them.
   qdmtool rebuild DB

@@ -57,6 +57,8 @@ struct ToolCommand {
         kLocation,
         kRebuild,
         kVerify,
+        kExport,
+        kImport,
     };
 
     Kind kind = Kind::kHelp;
@@ -74,6 +76,8 @@ struct ToolCommand {
     // Set by --server: the command runs through the server instead of opening
     // `database` (which is then not used).
     std::optional<ServerAddress> server;
+    std::string csv_file;                   // import: the file to load
+    std::optional<std::string> key_column;  // import --key
 };
 
 // Turns the arguments after the program name into a ToolCommand. Only the

@@ -3,15 +3,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <vector>
 
 #include "dbaccess/DatabaseConnection.h"
 #include "engine/FileFormat.h"
 #include "engine/Verifier.h"
+#include "model/CodePage.h"
 #include "model/Schema.h"
 #include "model/ScopedRecordset.h"
 #include "tools/CsvWriter.h"
+#include "tools/TableImport.h"
 #include "tools/TableNames.h"
 
 namespace varnly::tools {
@@ -72,7 +76,10 @@ int ToolCommands::Run(const ToolCommand& command) {
         case Kind::kAddColumn:
             return AddColumn(command);
         case Kind::kSelect:
+        case Kind::kExport:
             return Select(command);
+        case Kind::kImport:
+            return Import(command);
         case Kind::kCount:
             return Count(command);
         case Kind::kInsert:
@@ -351,6 +358,9 @@ int ToolCommands::Select(const ToolCommand& command) {
         if (row == 1) {
             csv.WriteRow(columns);
         }
+        if (command.kind == Kind::kExport) {
+            for (std::string& value : values) value = model::StoredToUtf8(value);
+        }
         csv.WriteRow(values);
     }
     return Disconnect();
@@ -485,6 +495,29 @@ int ToolCommands::Verify(const ToolCommand& command) {
     }
     return Failure(command.database + ": " + std::to_string(findings->size()) +
                    (findings->size() == 1 ? " problem" : " problems") + " found");
+}
+
+int ToolCommands::Import(const ToolCommand& command) {
+    std::ifstream file(command.csv_file, std::ios::binary);
+    if (!file) {
+        return Failure("cannot read " + command.csv_file);
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!Connect(command)) {
+        return 1;
+    }
+    engine::TableDefinition definition;
+    if (!ReadDefinition(command, definition)) {
+        return 1;
+    }
+    TableImport import(connection_, command.table, definition);
+    if (!import.Run(text.str(), command.key_column)) {
+        Disconnect();
+        return Failure(command.csv_file + ": " + import.Error());
+    }
+    out_ << import.Added() << " added, " << import.Updated() << " updated\n";
+    return Disconnect();
 }
 
 }  // namespace varnly::tools

@@ -42,6 +42,7 @@ private:
     int Location(const ToolCommand& command);
     int Rebuild(const ToolCommand& command);
     int Verify(const ToolCommand& command);
+    int Import(const ToolCommand& command);
 
     // The work file name of this process.
     static std::string WorkName();

@@ -6,9 +6,15 @@
 #include <functional>
 #include <string>
 
+#include <QListWidget>
+
 #include "WidgetDriver.h"
+#include "backoffice/BackOfficeScreens.h"
 #include "model/ScopedRecordset.h"
 #include "shell/ScreenContext.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/SetupPages.h"
+#include "shell/SystemSetupDialog.h"
 #include "tests/model/ModelTestSupport.h"
 #include "ui/ScriptedMessageService.h"
 
@@ -18,6 +24,22 @@ namespace varnly::backoffice::testing {
 // context over it, and helpers that answer the modal dialogs a command opens.
 class BackOfficeWidgetTest : public model::testing::RetailDatabaseTest {
 protected:
+    void SetUp() override {
+        RetailDatabaseTest::SetUp();
+        RegisterBackOfficeScreens(shell::Screens());
+    }
+    void TearDown() override {
+        shell::Screens().Clear();
+        RetailDatabaseTest::TearDown();
+    }
+
+    // Chooses a page of the System Setup dialog; the page as a P, or null.
+    template <typename P>
+    static P* Open(shell::SystemSetupDialog& dialog, shell::SetupPageId id) {
+        dialog.PageList()->setCurrentRow(static_cast<int>(id));
+        return qobject_cast<P*>(dialog.CurrentPage());
+    }
+
     // Answers the next modal dialog, which must be a D, with `fill`, then
     // presses its OK button (or Cancel when `cancel`).
     template <typename D>

@@ -54,6 +54,11 @@ TEST_F(FilterTest, ConditionsPickIndexLookupOrScanAndCompareByColumnType) {
         {{{"id", " >= ", "9"}}, {"Adams", "Brown"}},
         {{{"id", ">", "9"}}, {"Brown"}},
         {{{"name", "<>", "jones"}}, {"Adams", "Brown", "Smith"}},
+        // A range on a text key: the walk ends at its upper bound, inclusive or not.
+        {{{"name", ">=", "b"}, {"name", "<=", "JONES"}}, {"Brown", "Jones"}},
+        {{{"name", "<", "jones"}, {"name", ">=", "b"}}, {"Brown"}},
+        {{{"name", ">", "adams"}, {"name", "<=", "c"}}, {"Brown"}},
+        {{{"name", ">=", "c"}, {"name", "<=", "b"}}, {}},
         // ">=" is preferred over "<>": id order, not name order.
         {{{"name", "<>", "jones"}, {"id", ">=", "1"}}, {"Smith", "Adams", "Brown"}},
     };

@@ -1,0 +1,124 @@
+#include "backoffice/ItemSetupPage.h"
+
+#include <QPushButton>
+
+#include "backoffice/GroupItemsDialog.h"
+#include "backoffice/InventoryItemDialog.h"
+#include "backoffice/ItemRecord.h"
+#include "backoffice/ItemVendorsDialog.h"
+#include "backoffice/PriceAdjustmentsDialog.h"
+#include "controls/DataGrid.h"
+#include "controls/GridColumn.h"
+#include "model/IdentityKeys.h"
+#include "model/YesNo.h"
+#include "shell/StoredText.h"
+#include "ui/MessageService.h"
+
+namespace varnly::backoffice {
+
+ItemSetupPage::ItemSetupPage(dbaccess::DatabaseConnection& connection, std::string image_folder,
+                             QWidget* parent)
+    : GridSetupPage(connection, parent),
+      image_folder_(std::move(image_folder)),
+      add_(GridSetupPage::AddButton(QStringLiteral("Add New Item"))),
+      vendors_(GridSetupPage::AddButton(QStringLiteral("Set Item Vendors"))),
+      prices_(GridSetupPage::AddButton(QStringLiteral("Adjust Price(s)"))),
+      group_items_(GridSetupPage::AddButton(QStringLiteral("Set Group Items"))) {
+    using namespace controls;
+    grid_->SetTitle(QStringLiteral("Item Setup"));
+    grid_->AddColumn("itemdescription", QStringLiteral("Item Name"), 200, kAlignLeft, false,
+                     kGridText);
+    grid_->AddColumn("currentinventory", QStringLiteral("Current\nInventory"), 100, kAlignLeft,
+                     false, kGridText);
+    grid_->AddColumn("minquantity", QStringLiteral("Under-Stock\nLevel"), 80, kAlignLeft, false,
+                     kGridText);
+    grid_->AddColumn("maxquantity", QStringLiteral("Over-Stock\nLevel"), 80, kAlignLeft, false,
+                     kGridText);
+    grid_->AddColumn("unitprice", QStringLiteral("Unit\nPrice"), 70, kAlignRight, false,
+                     kGridNumber, {}, 9, 2);
+    grid_->AddColumn("groupitem", QStringLiteral("Group\nItem"), 70, kAlignLeft, false,
+                     kGridCheckBox);
+    grid_->SetCheckValues("groupitem", "Y", "N");
+    grid_->AddColumn("identitysalestaxno", QStringLiteral("Tax\nCode"), 100, kAlignLeft, false,
+                     kGridLookup);
+    grid_->SetLookup("identitysalestaxno", "taxgroup", "identitysalestaxno", "groupname", 1);
+    OpenRows("inventory");
+
+    connect(add_, &QPushButton::clicked, this, &ItemSetupPage::AddItem);
+    connect(vendors_, &QPushButton::clicked, this, &ItemSetupPage::SetItemVendors);
+    connect(prices_, &QPushButton::clicked, this, &ItemSetupPage::AdjustPrices);
+    connect(group_items_, &QPushButton::clicked, this, &ItemSetupPage::SetGroupItems);
+    connect(grid_, &DataGrid::newRowRequested, this, &ItemSetupPage::AddItem);
+    connect(grid_, &DataGrid::activated, this, &ItemSetupPage::EditItem);
+}
+
+void ItemSetupPage::AddItem() {
+    InventoryItemDialog dialog(connection_, image_folder_, ItemRecord{}, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    // The number comes first, so that no row is ever added without one.
+    const std::optional<std::string> number =
+        model::NextIdentityNumber(connection_, "IDENTITYITEMNO");
+    if (!number || !grid_->AddRow()) {
+        return;
+    }
+    SetValues(NewItemValues(dialog.Item(), *number));
+    grid_->Save();
+}
+
+void ItemSetupPage::EditItem() {
+    if (grid_->CurrentRow() < 0) {
+        return;
+    }
+    const ItemRecord item = ReadItem([this](const std::string& column) { return Current(column); });
+    const std::string current = Current("currentinventory");
+    InventoryItemDialog dialog(connection_, image_folder_, item, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    SetValues(EditedItemValues(dialog.Item(), item.initial_inventory, current));
+    grid_->Save();
+}
+
+void ItemSetupPage::SetItemVendors() {
+    if (grid_->CurrentRow() < 0) {
+        return;
+    }
+    ItemVendorsDialog dialog(connection_, Current("identityitemno"), Current("itemdescription"),
+                             this);
+    dialog.exec();
+}
+
+void ItemSetupPage::AdjustPrices() {
+    PriceAdjustmentsDialog dialog(connection_, this);
+    if (dialog.exec() != QDialog::Accepted || !RowsOpen()) {
+        return;
+    }
+    grid_->SetRedraw(false);
+    ApplyPriceAdjustment(connection_, rows_->Id(), dialog.Adjustment());
+    grid_->Requery();
+    grid_->SetRedraw(true);
+}
+
+void ItemSetupPage::SetGroupItems() {
+    if (grid_->IsModified() && !grid_->Save()) {
+        std::string reason;
+        connection_.RecordsetGetLastError(rows_->Id(), reason);
+        ShowMessage({reason, "Error saving changes"}, this);
+        return;
+    }
+    if (grid_->CurrentRow() < 0) {
+        ShowMessage({"Please select an item first", "Nothing selected"}, this);
+        return;
+    }
+    if (!model::IsYes(Current("groupitem"))) {
+        ShowMessage({"Selected item is not a group item.", "Warning"}, this);
+        return;
+    }
+    GroupItemsDialog dialog(connection_, Current("identityitemno"), Current("itemdescription"),
+                            this);
+    dialog.exec();
+}
+
+}  // namespace varnly::backoffice

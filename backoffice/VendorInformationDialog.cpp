@@ -1,0 +1,119 @@
+#include "backoffice/VendorInformationDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "backoffice/CatalogueLists.h"
+#include "backoffice/ChoiceBox.h"
+#include "backoffice/GridSetupPage.h"
+#include "controls/EntryField.h"
+#include "model/YesNo.h"
+#include "shell/StoredText.h"
+
+namespace varnly::backoffice {
+
+namespace {
+
+using shell::FromStored;
+using shell::ToStored;
+
+const QString kPhoneMask = QStringLiteral("(###) ###-####");
+
+QLineEdit* TextField(QWidget* parent, int max_length, const std::string& text) {
+    auto* field = new QLineEdit(FromStored(text), parent);
+    field->setMaxLength(max_length);
+    return field;
+}
+
+controls::EntryField* PhoneField(QWidget* parent, const std::string& text) {
+    auto* field = new controls::EntryField(parent);
+    field->SetMask(kPhoneMask);
+    field->SetText(FromStored(text));
+    return field;
+}
+
+}  // namespace
+
+VendorInformationDialog::VendorInformationDialog(dbaccess::DatabaseConnection& connection,
+                                                 const model::SupplierRecord& vendor,
+                                                 QWidget* parent)
+    : QDialog(parent),
+      vendor_(vendor),
+      active_(new QCheckBox(QStringLiteral("Active Vendor"), this)),
+      name_(TextField(this, 50, vendor.name)),
+      address_(TextField(this, 60, vendor.address)),
+      city_(TextField(this, 35, vendor.city)),
+      state_(new QComboBox(this)),
+      zip_(TextField(this, 15, vendor.zip_code)),
+      telephone_(PhoneField(this, vendor.telephone)),
+      fax_(PhoneField(this, vendor.fax)),
+      contact_name_(TextField(this, 40, vendor.contact_name)),
+      contact_email_(TextField(this, 100, vendor.contact_email)),
+      contact_phone_(PhoneField(this, vendor.contact_phone)),
+      extension_(TextField(this, 10, vendor.contact_extension)),
+      ok_(new QPushButton(QStringLiteral("OK"), this)),
+      cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
+    setWindowTitle(QStringLiteral("Vendor Information"));
+    active_->setChecked(model::IsYes(vendor.active));
+    const std::vector<Choice> states = StateAbbreviations(connection);
+    FillChoices(state_, states, {});
+    state_->setCurrentIndex(state_->findText(FromStored(vendor.state), Qt::MatchFixedString));
+    ok_->setDefault(true);
+
+    auto* form = new QFormLayout;
+    form->addRow(QString(), active_);
+    form->addRow(QStringLiteral("Vendor Name:"), name_);
+    form->addRow(QStringLiteral("Address:"), address_);
+    form->addRow(QStringLiteral("City:"), city_);
+    form->addRow(QStringLiteral("State:"), state_);
+    form->addRow(QStringLiteral("Zipcode:"), zip_);
+    form->addRow(QStringLiteral("Telephone:"), telephone_);
+    form->addRow(QStringLiteral("Fax#:"), fax_);
+    form->addRow(QStringLiteral("Contact Name:"), contact_name_);
+    form->addRow(QStringLiteral("Contact Email:"), contact_email_);
+    form->addRow(QStringLiteral("Contact Telephone:"), contact_phone_);
+    form->addRow(QStringLiteral("Extension:"), extension_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    resize(440, sizeHint().height());
+
+    connect(ok_, &QPushButton::clicked, this, &VendorInformationDialog::accept);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+model::SupplierRecord VendorInformationDialog::Vendor() const {
+    model::SupplierRecord vendor = vendor_;
+    vendor.name = ToStored(name_->text());
+    vendor.address = ToStored(address_->text());
+    vendor.city = ToStored(city_->text());
+    vendor.state = state_->currentIndex() < 0 ? "" : ToStored(state_->currentText());
+    vendor.zip_code = ToStored(zip_->text());
+    vendor.telephone = ToStored(telephone_->GetText());
+    vendor.fax = ToStored(fax_->GetText());
+    vendor.contact_name = ToStored(contact_name_->text());
+    vendor.contact_phone = ToStored(contact_phone_->GetText());
+    vendor.contact_extension = ToStored(extension_->text());
+    vendor.contact_email = ToStored(contact_email_->text());
+    vendor.active = model::YesNo(active_->isChecked());
+    return vendor;
+}
+
+void VendorInformationDialog::accept() {
+    if (name_->text().trimmed().isEmpty()) {
+        ShowMessage({"Supplier name cannot be blank.", "Warning"}, this);
+        return;
+    }
+    QDialog::accept();
+}
+
+}  // namespace varnly::backoffice
