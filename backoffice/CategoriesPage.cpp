@@ -15,6 +15,8 @@
 #include "model/IdentityKeys.h"
 #include "shell/StoredText.h"
 #include "ui/MessageService.h"
+#include "model/CategoriesTable.h"
+#include "model/SchemaTables.h"
 
 namespace varnly::backoffice {
 
@@ -33,7 +35,8 @@ CategoriesPage::CategoriesPage(dbaccess::DatabaseConnection& connection, QWidget
       name_(new QLineEdit(this)),
       add_(new QPushButton(QStringLiteral("Add"), this)),
       delete_(GridSetupPage::AddButton(QStringLiteral("Delete Selected Category"))) {
-    name_->setMaxLength(20);
+    name_->setMaxLength(
+        model::ColumnLength(model::categories::kTable, model::categories::kCategoryName));
     add_->setEnabled(false);
     grid_->AddColumn("categoryname", QStringLiteral("Category"), kDefaultColumnWidth,
                      controls::kAlignLeft, false, controls::kGridText);

@@ -10,10 +10,16 @@
 #include "model/YesNo.h"
 #include "shell/StoredText.h"
 #include "ui/MessageService.h"
+#include "model/DepartmentTable.h"
+#include "model/SchemaTables.h"
 
 namespace varnly::backoffice {
 
 namespace {
+
+namespace department = model::department;
+
+int Length(std::string_view column) { return model::ColumnLength(department::kTable, column); }
 
 QLineEdit* TextField(QWidget* parent, int max_length, const std::string& text) {
     auto* field = new QLineEdit(shell::FromStored(text), parent);
@@ -25,11 +31,11 @@ QLineEdit* TextField(QWidget* parent, int max_length, const std::string& text) {
 
 DepartmentDialog::DepartmentDialog(const DepartmentRecord& department, QWidget* parent)
     : QDialog(parent),
-      name_(TextField(this, 40, department.name)),
+      name_(TextField(this, Length(department::kDeptDescription), department.name)),
       active_(new QCheckBox(QStringLiteral("Active"), this)),
-      manager_(TextField(this, 50, department.manager)),
-      location_(TextField(this, 60, department.location)),
-      note_(TextField(this, 100, department.note)),
+      manager_(TextField(this, Length(department::kManager), department.manager)),
+      location_(TextField(this, Length(department::kLocation), department.location)),
+      note_(TextField(this, Length(department::kDescription), department.note)),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Department..."));

@@ -22,6 +22,8 @@
 #include "platform/PathMapping.h"
 #include "shell/StoredText.h"
 #include "ui/MessageService.h"
+#include "model/InventoryTable.h"
+#include "model/SchemaTables.h"
 
 namespace varnly::backoffice {
 
@@ -31,6 +33,10 @@ using shell::FromStored;
 using shell::ToStored;
 using model::IsYes;
 using model::YesNo;
+
+namespace inventory = model::inventory;
+
+int Length(std::string_view column) { return model::ColumnLength(inventory::kTable, column); }
 
 QLineEdit* TextField(QWidget* parent, int max_length) {
     auto* field = new QLineEdit(parent);
@@ -64,11 +70,11 @@ InventoryItemDialog::InventoryItemDialog(dbaccess::DatabaseConnection& connectio
       grouped_(new QCheckBox(QStringLiteral("Grouped Item"), this)),
       active_(new QCheckBox(QStringLiteral("Active"), this)),
       tax_group_(new QComboBox(this)),
-      sku_(TextField(this, 30)),
-      name_(TextField(this, 40)),
+      sku_(TextField(this, Length(inventory::kScanCode))),
+      name_(TextField(this, Length(inventory::kItemDescription))),
       department_(new QComboBox(this)),
       category_(new QComboBox(this)),
-      location_(TextField(this, 30)),
+      location_(TextField(this, Length(inventory::kLocation))),
       unit_price_(NumberField(this, 2)),
       unit_cost_(NumberField(this, 2)),
       return_price_(NumberField(this, 2)),
@@ -80,7 +86,7 @@ InventoryItemDialog::InventoryItemDialog(dbaccess::DatabaseConnection& connectio
       maximum_(NumberField(this, 0)),
       reorder_(NumberField(this, 0)),
       commissionable_(new QCheckBox(QStringLiteral("Commissionable"), this)),
-      commission_rate_(TextField(this, 10)),
+      commission_rate_(TextField(this, Length(inventory::kCommissionRate))),
       commission_type_(new QComboBox(this)),
       picture_(new controls::PictureBox(this)),
       picture_name_(new QLabel(this)),

@@ -1,39 +1,42 @@
 #include "backoffice/ItemRecord.h"
 
+#include "model/InventoryTable.h"
 #include "model/TextNumbers.h"
 
 namespace varnly::backoffice {
 
 namespace {
 
+namespace inventory = model::inventory;
+
 struct ItemColumn {
-    const char* name;
+    std::string_view name;
     std::string ItemRecord::*field;
 };
 
 // Every column the item dialog edits, in the order they are written. The
 // stock columns that a new item and an edit treat differently come after.
 constexpr ItemColumn kColumns[] = {
-    {"identitydeptno", &ItemRecord::department},
-    {"identitycategoryno", &ItemRecord::category},
-    {"identitysalestaxno", &ItemRecord::tax_group},
-    {"scancode", &ItemRecord::scan_code},
-    {"itemdescription", &ItemRecord::name},
-    {"minquantity", &ItemRecord::minimum},
-    {"maxquantity", &ItemRecord::maximum},
-    {"reorderlevel_aboveminimum", &ItemRecord::reorder_level},
-    {"active", &ItemRecord::active},
-    {"groupitem", &ItemRecord::group_item},
-    {"unitprice", &ItemRecord::unit_price},
-    {"unitcost", &ItemRecord::unit_cost},
-    {"returnprice", &ItemRecord::return_price},
-    {"discountedunitprice1", &ItemRecord::discount_price1},
-    {"discountedunitprice2", &ItemRecord::discount_price2},
-    {"discountedunitprice3", &ItemRecord::discount_price3},
-    {"location", &ItemRecord::location},
-    {"commissionable", &ItemRecord::commissionable},
-    {"commissionrate", &ItemRecord::commission_rate},
-    {"commissiontype", &ItemRecord::commission_type},
+    {inventory::kIdentityDeptNo, &ItemRecord::department},
+    {inventory::kIdentityCategoryNo, &ItemRecord::category},
+    {inventory::kIdentitySalesTaxNo, &ItemRecord::tax_group},
+    {inventory::kScanCode, &ItemRecord::scan_code},
+    {inventory::kItemDescription, &ItemRecord::name},
+    {inventory::kMinQuantity, &ItemRecord::minimum},
+    {inventory::kMaxQuantity, &ItemRecord::maximum},
+    {inventory::kReorderLevelAboveMinimum, &ItemRecord::reorder_level},
+    {inventory::kActive, &ItemRecord::active},
+    {inventory::kGroupItem, &ItemRecord::group_item},
+    {inventory::kUnitPrice, &ItemRecord::unit_price},
+    {inventory::kUnitCost, &ItemRecord::unit_cost},
+    {inventory::kReturnPrice, &ItemRecord::return_price},
+    {inventory::kDiscountedUnitPrice1, &ItemRecord::discount_price1},
+    {inventory::kDiscountedUnitPrice2, &ItemRecord::discount_price2},
+    {inventory::kDiscountedUnitPrice3, &ItemRecord::discount_price3},
+    {inventory::kLocation, &ItemRecord::location},
+    {inventory::kCommissionable, &ItemRecord::commissionable},
+    {inventory::kCommissionRate, &ItemRecord::commission_rate},
+    {inventory::kCommissionType, &ItemRecord::commission_type},
 };
 
 ColumnValues DialogValues(const ItemRecord& entered) {
@@ -49,12 +52,12 @@ ColumnValues DialogValues(const ItemRecord& entered) {
 ItemRecord ReadItem(const std::function<std::string(const std::string&)>& get) {
     ItemRecord item;
     for (const ItemColumn& column : kColumns) {
-        item.*column.field = get(column.name);
+        item.*column.field = get(std::string(column.name));
     }
-    item.item_number = get("identityitemno");
-    item.item_code = get("itemnumber");
-    item.initial_inventory = get("initialinventory");
-    item.picture_file = get("picturefilename");
+    item.item_number = get(std::string(inventory::kIdentityItemNo));
+    item.item_code = get(std::string(inventory::kItemNumber));
+    item.initial_inventory = get(std::string(inventory::kInitialInventory));
+    item.picture_file = get(std::string(inventory::kPictureFileName));
     return item;
 }
 
@@ -64,11 +67,11 @@ std::string PictureFileName(const std::string& item_number) {
 
 ColumnValues NewItemValues(const ItemRecord& entered, const std::string& number) {
     ColumnValues values = DialogValues(entered);
-    values.emplace(values.begin(), "identityitemno", number);
-    values.emplace_back("orderedinventory", "0");
-    values.emplace_back("initialinventory", entered.initial_inventory);
-    values.emplace_back("currentinventory", entered.initial_inventory);
-    values.emplace_back("picturefilename", PictureFileName(number));
+    values.emplace(values.begin(), inventory::kIdentityItemNo, number);
+    values.emplace_back(inventory::kOrderedInventory, "0");
+    values.emplace_back(inventory::kInitialInventory, entered.initial_inventory);
+    values.emplace_back(inventory::kCurrentInventory, entered.initial_inventory);
+    values.emplace_back(inventory::kPictureFileName, PictureFileName(number));
     return values;
 }
 
@@ -78,9 +81,9 @@ ColumnValues EditedItemValues(const ItemRecord& entered, const std::string& old_
     const long long current = model::TextToInteger(old_current) +
                               (model::TextToInteger(entered.initial_inventory) -
                                model::TextToInteger(old_initial));
-    values.emplace_back("initialinventory", entered.initial_inventory);
-    values.emplace_back("currentinventory", std::to_string(current));
-    values.emplace_back("picturefilename", PictureFileName(entered.item_number));
+    values.emplace_back(inventory::kInitialInventory, entered.initial_inventory);
+    values.emplace_back(inventory::kCurrentInventory, std::to_string(current));
+    values.emplace_back(inventory::kPictureFileName, PictureFileName(entered.item_number));
     return values;
 }
 

@@ -13,6 +13,8 @@
 #include "model/TextNumbers.h"
 #include "shell/StoredText.h"
 #include "ui/MessageService.h"
+#include "model/SchemaTables.h"
+#include "model/TaxGroupTable.h"
 
 namespace varnly::backoffice {
 
@@ -30,7 +32,8 @@ TaxGroupDialog::TaxGroupDialog(dbaccess::DatabaseConnection& connection, const s
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Tax Group"));
-    name_->setMaxLength(20);
+    name_->setMaxLength(
+        model::ColumnLength(model::taxgroup::kTable, model::taxgroup::kGroupName));
     percent_->setReadOnly(true);
     grid_->AddColumn("taxname", QStringLiteral("Tax Name"), 200, controls::kAlignLeft, false,
                      controls::kGridText);

@@ -8,6 +8,8 @@
 
 #include "controls/EntryField.h"
 #include "shell/StoredText.h"
+#include "model/SchemaTables.h"
+#include "model/TaxItemTable.h"
 
 namespace varnly::backoffice {
 
@@ -19,7 +21,8 @@ TaxItemDialog::TaxItemDialog(const std::string& name, const std::string& percent
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Tax Item"));
-    name_->setMaxLength(20);
+    name_->setMaxLength(
+        model::ColumnLength(model::taxitem::kTable, model::taxitem::kTaxName));
     percent_->SetNumberFormat(3, 2);
     percent_->SetText(shell::FromStored(percent));
     ok_->setDefault(true);

@@ -14,6 +14,8 @@
 #include "controls/EntryField.h"
 #include "model/YesNo.h"
 #include "shell/StoredText.h"
+#include "model/SchemaTables.h"
+#include "model/SuppliersTable.h"
 
 namespace varnly::backoffice {
 
@@ -21,6 +23,10 @@ namespace {
 
 using shell::FromStored;
 using shell::ToStored;
+
+namespace suppliers = model::suppliers;
+
+int Length(std::string_view column) { return model::ColumnLength(suppliers::kTable, column); }
 
 const QString kPhoneMask = QStringLiteral("(###) ###-####");
 
@@ -45,17 +51,17 @@ VendorInformationDialog::VendorInformationDialog(dbaccess::DatabaseConnection& c
     : QDialog(parent),
       vendor_(vendor),
       active_(new QCheckBox(QStringLiteral("Active Vendor"), this)),
-      name_(TextField(this, 50, vendor.name)),
-      address_(TextField(this, 60, vendor.address)),
-      city_(TextField(this, 35, vendor.city)),
+      name_(TextField(this, Length(suppliers::kSupplierName), vendor.name)),
+      address_(TextField(this, Length(suppliers::kSupplierAddress), vendor.address)),
+      city_(TextField(this, Length(suppliers::kSupplierCity), vendor.city)),
       state_(new QComboBox(this)),
-      zip_(TextField(this, 15, vendor.zip_code)),
+      zip_(TextField(this, Length(suppliers::kSupplierZipCode), vendor.zip_code)),
       telephone_(PhoneField(this, vendor.telephone)),
       fax_(PhoneField(this, vendor.fax)),
-      contact_name_(TextField(this, 40, vendor.contact_name)),
-      contact_email_(TextField(this, 100, vendor.contact_email)),
+      contact_name_(TextField(this, Length(suppliers::kContactName), vendor.contact_name)),
+      contact_email_(TextField(this, Length(suppliers::kContactEmail), vendor.contact_email)),
       contact_phone_(PhoneField(this, vendor.contact_phone)),
-      extension_(TextField(this, 10, vendor.contact_extension)),
+      extension_(TextField(this, Length(suppliers::kContactExtension), vendor.contact_extension)),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Vendor Information"));
@@ -104,7 +110,7 @@ model::SupplierRecord VendorInformationDialog::Vendor() const {
     vendor.contact_phone = ToStored(contact_phone_->GetText());
     vendor.contact_extension = ToStored(extension_->text());
     vendor.contact_email = ToStored(contact_email_->text());
-    vendor.active = model::YesNo(active_->isChecked());
+    vendor.active = std::string(model::YesNo(active_->isChecked()));
     return vendor;
 }
 

@@ -2,6 +2,7 @@
 
 #include "sales/CustomersPage.h"
 #include "sales/HistoryDialog.h"
+#include "sales/MainPage.h"
 #include "shell/ScreenRegistry.h"
 
 namespace varnly::sales {
@@ -18,6 +19,9 @@ shell::ScreenRegistry::CommandOpener History(HistoryKind kind) {
 }  // namespace
 
 void RegisterSalesScreens(shell::ScreenRegistry& registry) {
+    registry.SetMainPage([](shell::ScreenContext& context, QWidget* parent) {
+        return new MainPage(context, parent);
+    });
     registry.AddSetupPage(shell::SetupPageId::kCustomers,
                           [](shell::ScreenContext& context, QWidget* parent) {
                               return new CustomersPage(context.connection, context.image_folder,

@@ -274,6 +274,11 @@ void CMainFrame::RunCommand(CommandId id) {
             break;
         }
         default:
+            // Rebuilding the stock must not run under a sale whose stock has
+            // not moved yet: the page first offers to save it.
+            if (id == CommandId::RebuildInventory && page_ && !page_->ConfirmSaveOnLeave()) {
+                break;
+            }
             if (const auto* open = Screens().FindCommand(id)) {
                 ScreenContext context = ContextOf(session_);
                 (*open)(context, this);

@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "model/CashDrawerCode.h"
 #include "shell/StoredText.h"
+#include "ui/MessageService.h"
 
 namespace varnly::shell {
 
@@ -60,6 +62,17 @@ SystemDefaults SystemDefaultsDialog::Values() const {
 }
 
 void SystemDefaultsDialog::SaveAndClose() {
+    // The code is sent to the cash drawer byte by byte when a cash sale is
+    // saved, so only byte values are kept.
+    if (!model::ParseCashDrawerCode(Values().cash_register_code)) {
+        ui::Messages().ShowMessage(
+            QStringLiteral("The code to open the cash register must be numbers from 0 to 255 "
+                           "separated by commas."),
+            QStringLiteral("Invalid Code"), ui::MessageButtons::Ok, ui::MessageIcon::Warning,
+            this);
+        code_->setFocus();
+        return;
+    }
     WriteSystemDefaults(connection_, Values());
     accept();
 }

@@ -306,6 +306,13 @@ TEST_F(CatalogueSetupPagesTest, RebuildInventoryAsksFirstAndSaysWhenDone) {
     EXPECT_EQ(LastMessage(), "All items have been rebuilt successfully");
     EXPECT_EQ(LastCaption(), "Done!");
     EXPECT_EQ(Item("1", "currentinventory"), "10");
+
+    // A rebuild that could not read the items does not claim success.
+    connection_.Disconnect();
+    messages_.Press(ui::MessageAnswer::Yes);
+    (*rebuild)(context_, nullptr);
+    EXPECT_EQ(LastMessage(), "The inventory could not be opened; no item was rebuilt.");
+    EXPECT_EQ(LastCaption(), "Error");
 }
 
 }  // namespace

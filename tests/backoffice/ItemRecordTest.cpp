@@ -29,7 +29,7 @@ TEST(ItemRecordTest, NewItemStartsWithItsInitialStockAndPicture) {
     EXPECT_EQ(values["picturefilename"], "item41.jpg");
     EXPECT_EQ(values["itemdescription"], "WIDGET");
     EXPECT_EQ(values["unitprice"], "3.50");
-    EXPECT_EQ(values["active"], "Y");
+    EXPECT_EQ(values["Active"], "Y");
     EXPECT_EQ(values["groupitem"], "N");
 }
 

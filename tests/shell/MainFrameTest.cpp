@@ -288,7 +288,7 @@ TEST_F(MainFrameTest, LogoutShowsTheLogoAndLoginConnectsAgain) {
     EXPECT_TRUE(frame.IsLoggedIn());
 }
 
-TEST_F(MainFrameTest, LogoutAndExitWaitForThePageToSaveItsSale) {
+TEST_F(MainFrameTest, LogoutExitAndRebuildInventoryWaitForThePageToSaveItsSale) {
     PrepareInstalledShop();
     LogInWhenAsked(kPassword);
     CMainFrame frame(session_);
@@ -300,7 +300,9 @@ TEST_F(MainFrameTest, LogoutAndExitWaitForThePageToSaveItsSale) {
     frame.Action(CommandId::Logout)->trigger();
     frame.Action(CommandId::Exit)->trigger();
     frame.close();
-    EXPECT_EQ(page->asked, 3);
+    frame.Action(CommandId::RebuildInventory)->trigger();
+    EXPECT_EQ(page->asked, 4);
+    EXPECT_TRUE(messages_.MessageBoxes().empty()) << "Rebuild Inventory ran under the sale";
     EXPECT_TRUE(frame.IsLoggedIn());
     EXPECT_TRUE(frame.isVisible());
     EXPECT_EQ(frame.Page(), page);

@@ -8,6 +8,7 @@
 
 #include "WidgetDriver.h"
 #include "tests/shell/ShellSetupTestSupport.h"
+#include "ui/ScriptedMessageService.h"
 
 namespace varnly::shell {
 namespace {
@@ -51,6 +52,24 @@ TEST_F(SystemDefaultsDialogTest, CancelWritesNothing) {
     Click(dialog.CancelButton());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(testing::RowCount(connection_, "system_defaults"), 0);
+}
+
+TEST_F(SystemDefaultsDialogTest, ACodeThatIsNotByteValuesIsRefused) {
+    ui::ScriptedMessageService messages;
+    ui::ScopedMessageService scoped(messages);
+    SystemDefaultsDialog dialog(connection_);
+    dialog.show();
+    for (const char* code : {"27,256", "27,,112", "ESC p", "-1"}) {
+        dialog.CashRegisterCodeField()->setText(code);
+        Click(dialog.OkButton());
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << code;
+    }
+    ASSERT_EQ(messages.MessageBoxes().size(), 4u);
+    EXPECT_EQ(messages.MessageBoxes()[0].caption, QStringLiteral("Invalid Code"));
+    EXPECT_EQ(testing::RowCount(connection_, "system_defaults"), 0);
+    dialog.CashRegisterCodeField()->setText(" 27 , 112,0 ");
+    Click(dialog.OkButton());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 }  // namespace

@@ -1,0 +1,364 @@
+// The register's two moments that a cashier waits for, against the same work
+// in SQLite on the same data in the same run:
+//   scan  a scan code typed or scanned to the line shown: LookUpScanCode, an
+//         equality filter on inventory.scancode, which is not a key column,
+//         so the table is walked (SQLite: the same SELECT on an unindexed
+//         column);
+//   save  a 10-line sale stored: SaleSaver with its invoice number, header,
+//         lines, tax refresh and stock updates (SQLite: the same reads,
+//         inserts and updates in one transaction at the engine's durability,
+//         which writes without fsync: journal WAL, synchronous OFF).
+// Both run locally and, for our engine, again through a qdmserver on
+// loopback (the SQLite figures stay local).
+//
+//   register_vs_sqlite [--items N] [--scans N] [--saves N]
+//
+// The shop has N items (100,000) and 10 N sale lines (1,000,000).
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/BenchReport.h"
+#include "bench/EngineTarget.h"
+#include "bench/RetailData.h"
+#include "bench/SqliteTarget.h"
+#include "bench/Stopwatch.h"
+#include "dbaccess/DatabaseConnection.h"
+#include "model/Schema.h"
+#include "model/ScopedRecordset.h"
+#include "sales/ItemLookup.h"
+#include "sales/SaleSaver.h"
+#include "server/Server.h"
+#include "server/ServerOptions.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace varnly;
+using bench::RetailData;
+using bench::Stopwatch;
+
+constexpr int kLinesPerSale = 10;
+const char* kTaxGroups[][2] = {{"1", "7.5"}, {"2", "8.25"}, {"3", "5"}};
+
+struct Options {
+    int items = 100000;
+    int scans = 20;
+    int saves = 20;
+};
+
+// The sale of one save: ten random items, one unit each.
+sales::Sale SaleOf(const std::vector<int>& items, size_t first) {
+    sales::Sale sale;
+    sale.customer_number = "0";
+    sale.order_date = "20260314";
+    sale.employee_number = "1";
+    sale.note = "No Note";
+    sale.payment = {};
+    sale.modified = true;
+    for (int i = 0; i < kLinesPerSale; ++i) {
+        const std::string item = std::to_string(items[first + i]);
+        sale.lines.push_back(
+            sales::MakeSaleLine({item, "", "ITEM", "1", "9.99", "1", "7.5", "0", ""}));
+    }
+    return sale;
+}
+
+// Our engine's side of both workloads, on a connection local or remote.
+struct EngineTimes {
+    std::vector<double> scan_ms;
+    std::vector<double> save_ms;
+    std::string problem;
+};
+
+EngineTimes RunEngine(dbaccess::DatabaseConnection& connection,
+                      const std::vector<std::string>& codes, const std::vector<int>& items) {
+    EngineTimes times;
+    for (const std::string& code : codes) {
+        Stopwatch timer;
+        timer.Start();
+        const auto found = sales::LookUpScanCode(connection, code);
+        timer.Stop();
+        times.scan_ms.push_back(timer.Milliseconds());
+        if (!found) times.problem = "scan code " + code + " not found";
+    }
+    const auto pay = [](const sales::PaymentRequest& request) {
+        return sales::Payment{request.amount, "CASH", "", ""};
+    };
+    for (size_t first = 0; first + kLinesPerSale <= items.size(); first += kLinesPerSale) {
+        sales::Sale sale = SaleOf(items, first);
+        sales::SaleSaver saver(connection, "1");
+        Stopwatch timer;
+        timer.Start();
+        const auto result = saver.Save(sale, pay);
+        timer.Stop();
+        times.save_ms.push_back(timer.Milliseconds());
+        if (result != sales::SaleSaver::Result::kStored) {
+            times.problem = "save failed: " + (saver.Failure() ? saver.Failure()->text : "");
+        }
+    }
+    return times;
+}
+
+// SQLite's side.
+class SqliteRegister {
+public:
+    explicit SqliteRegister(const std::string& path) {
+        sqlite3_open(path.c_str(), &db_);
+        Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;"
+             "CREATE TABLE IF NOT EXISTS identitykeys (keyname TEXT, keyvalue INTEGER);"
+             "CREATE INDEX IF NOT EXISTS identitykeys_keyname ON identitykeys (keyname);"
+             "INSERT INTO identitykeys VALUES ('IDENTITYINVOICENO', 0);"
+             "CREATE TABLE IF NOT EXISTS taxgroup (identitysalestaxno INTEGER, groupname TEXT,"
+             " percent TEXT);"
+             "CREATE INDEX IF NOT EXISTS taxgroup_no ON taxgroup (identitysalestaxno);"
+             "CREATE TABLE IF NOT EXISTS invoice_header (identityinvoiceno INTEGER,"
+             " identityemployeeno INTEGER, identitycustomerno INTEGER, sdate TEXT,"
+             " invoicetotal TEXT, paymentamount TEXT, paymentby TEXT, paymentid TEXT,"
+             " paymentexpdate TEXT, Note TEXT);"
+             "CREATE INDEX IF NOT EXISTS invoice_header_no ON invoice_header (identityinvoiceno);"
+             "CREATE INDEX IF NOT EXISTS invoice_header_sdate ON invoice_header (sdate);");
+        for (const auto& group : kTaxGroups) {
+            Exec((std::string("INSERT INTO taxgroup VALUES (") + group[0] + ", 'G', '" +
+                  group[1] + "');")
+                     .c_str());
+        }
+    }
+    ~SqliteRegister() {
+        for (sqlite3_stmt* statement : statements_) sqlite3_finalize(statement);
+        sqlite3_close(db_);
+    }
+
+    double Scan(const std::string& code, bool& found) {
+        static const char* sql =
+            "SELECT identityitemno, itemdescription, unitprice, identitysalestaxno FROM inventory "
+            "WHERE scancode = ? LIMIT 1";
+        Stopwatch timer;
+        timer.Start();
+        sqlite3_stmt* statement = Prepared(0, sql);
+        sqlite3_bind_text(statement, 1, code.c_str(), -1, SQLITE_TRANSIENT);
+        found = sqlite3_step(statement) == SQLITE_ROW;
+        if (found) {
+            for (int c = 0; c < 4; ++c) sqlite3_column_text(statement, c);
+        }
+        sqlite3_reset(statement);
+        timer.Stop();
+        return timer.Milliseconds();
+    }
+
+    double Save(const std::vector<int>& items, size_t first, bool& ok) {
+        Stopwatch timer;
+        timer.Start();
+        ok = Exec("BEGIN IMMEDIATE;") &&
+             Exec("UPDATE identitykeys SET keyvalue = keyvalue + 1 WHERE keyname = "
+                  "'IDENTITYINVOICENO';");
+        sqlite3_stmt* number = Prepared(1, "SELECT keyvalue FROM identitykeys WHERE keyname = "
+                                           "'IDENTITYINVOICENO'");
+        ok = ok && sqlite3_step(number) == SQLITE_ROW;
+        const long long invoice = sqlite3_column_int64(number, 0);
+        sqlite3_reset(number);
+        sqlite3_stmt* group = Prepared(2, "SELECT identitysalestaxno FROM inventory WHERE "
+                                          "identityitemno = ?");
+        sqlite3_stmt* percent = Prepared(3, "SELECT percent FROM taxgroup WHERE "
+                                            "identitysalestaxno = ?");
+        sqlite3_stmt* line = Prepared(
+            4, "INSERT INTO invoice_detail (identityinvoiceno, identityitemno, orderquantity, "
+               "unitprice, discountpercent, discountamount, taxrate, identitysalestaxno, "
+               "taxamount, itemtotal, sdate, identitycustomerno, identityemployeeno) VALUES "
+               "(?, ?, '1', '9.99', '0', '0.00', ?, ?, '0.75', '10.74', '20260314', 0, 1)");
+        sqlite3_stmt* stock = Prepared(
+            5, "UPDATE inventory SET currentinventory = currentinventory - 1 WHERE "
+               "identityitemno = ?");
+        for (int i = 0; ok && i < kLinesPerSale; ++i) {
+            const int item = items[first + i];
+            sqlite3_bind_int(group, 1, item);
+            std::string rate;
+            long long tax_group = 0;
+            if (sqlite3_step(group) == SQLITE_ROW) {
+                tax_group = sqlite3_column_int64(group, 0);
+                sqlite3_bind_int64(percent, 1, tax_group);
+                if (sqlite3_step(percent) == SQLITE_ROW) {
+                    rate = reinterpret_cast<const char*>(sqlite3_column_text(percent, 0));
+                }
+                sqlite3_reset(percent);
+            }
+            sqlite3_reset(group);
+            sqlite3_bind_int64(line, 1, invoice);
+            sqlite3_bind_int(line, 2, item);
+            sqlite3_bind_text(line, 3, rate.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(line, 4, tax_group);
+            ok = sqlite3_step(line) == SQLITE_DONE;
+            sqlite3_reset(line);
+        }
+        sqlite3_stmt* header = Prepared(
+            6, "INSERT INTO invoice_header VALUES (?, 1, 0, '20260314', '107.40', '107.40', "
+               "'CASH', '', '', 'No Note')");
+        sqlite3_bind_int64(header, 1, invoice);
+        ok = ok && sqlite3_step(header) == SQLITE_DONE;
+        sqlite3_reset(header);
+        for (int i = 0; ok && i < kLinesPerSale; ++i) {
+            sqlite3_bind_int(stock, 1, items[first + i]);
+            ok = sqlite3_step(stock) == SQLITE_DONE;
+            sqlite3_reset(stock);
+        }
+        ok = Exec(ok ? "COMMIT;" : "ROLLBACK;") && ok;
+        timer.Stop();
+        return timer.Milliseconds();
+    }
+
+private:
+    bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    sqlite3_stmt* Prepared(size_t slot, const char* sql) {
+        if (statements_.size() <= slot) statements_.resize(slot + 1, nullptr);
+        if (!statements_[slot]) sqlite3_prepare_v2(db_, sql, -1, &statements_[slot], nullptr);
+        return statements_[slot];
+    }
+
+    sqlite3* db_ = nullptr;
+    std::vector<sqlite3_stmt*> statements_;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const int value = std::atoi(argv[i + 1]);
+        if (value <= 0) return false;
+        if (std::strcmp(argv[i], "--items") == 0) {
+            options.items = value;
+        } else if (std::strcmp(argv[i], "--scans") == 0) {
+            options.scans = value;
+        } else if (std::strcmp(argv[i], "--saves") == 0) {
+            options.saves = value;
+        } else {
+            return false;
+        }
+    }
+    return argc % 2 == 1;
+}
+
+std::string MakeWorkFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                          "/register_vs_sqlite.XXXXXX";
+    return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+void Print(const char* what, const std::vector<double>& engine, const std::vector<double>& sqlite) {
+    const double ours = bench::BenchReport::Median(engine);
+    const double theirs = bench::BenchReport::Median(sqlite);
+    std::printf("%-22s %10.3f ms %10.3f ms %8.2f\n", what, ours, theirs,
+                theirs > 0 ? ours / theirs : 0.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C");
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: register_vs_sqlite [--items N] [--scans N] [--saves N]\n");
+        return 2;
+    }
+    const std::string work = MakeWorkFolder();
+    if (work.empty()) return 1;
+    std::error_code ignored;
+    fs::create_directories(work + "/root", ignored);
+    fs::create_directories(work + "/tmp", ignored);
+    ::setenv("VARNLY_ROOT", (work + "/root").c_str(), 1);
+    ::setenv("TMP", (work + "/tmp").c_str(), 1);
+    const std::string ours = work + "/shop.qdb";
+    const std::string theirs = work + "/shop.sqlite";
+
+    const RetailData data(options.items);
+    std::printf("loading %d items and %d sale lines into both databases...\n", data.ItemCount(),
+                data.InvoiceLineCount());
+    {
+        bench::EngineTarget engine(ours);
+        bench::SqliteTarget sqlite(theirs);
+        std::string error;
+        if (!engine.Create(error) || !sqlite.Create(error) || !engine.Load(data).ok ||
+            !sqlite.Load(data).ok) {
+            std::fprintf(stderr, "register_vs_sqlite: cannot build the databases %s\n",
+                         error.c_str());
+            return 1;
+        }
+    }
+    {
+        // The rest of the retail schema, the counters and the tax groups.
+        dbaccess::DatabaseConnection connection;
+        if (!connection.OpenDatabase(ours, "BENCH")) return 1;
+        model::EnsureSchema(connection, false);
+        for (const auto& group : kTaxGroups) {
+            model::ScopedRecordset taxes(connection);
+            taxes.Filter("identitysalestaxno", "=", "0");
+            taxes.Open("taxgroup");
+            taxes.AddRow();
+            taxes.Set("identitysalestaxno", group[0]);
+            taxes.Set("percent", group[1]);
+            taxes.Update();
+        }
+    }
+
+    const std::vector<std::string> codes = data.ScanCodes(options.scans);
+    const std::vector<int> items = data.LookupItems(options.saves * kLinesPerSale);
+    EngineTimes local;
+    {
+        dbaccess::DatabaseConnection connection;
+        connection.OpenDatabase(ours, "BENCH");
+        local = RunEngine(connection, codes, items);
+    }
+    std::vector<double> sqlite_scan, sqlite_save;
+    {
+        SqliteRegister sqlite(theirs);
+        for (const std::string& code : codes) {
+            bool found = false;
+            sqlite_scan.push_back(sqlite.Scan(code, found));
+        }
+        for (size_t first = 0; first + kLinesPerSale <= items.size(); first += kLinesPerSale) {
+            bool ok = false;
+            sqlite_save.push_back(sqlite.Save(items, first, ok));
+        }
+    }
+
+    server::ServerOptions server_options;
+    server_options.database = ours;
+    server_options.port = 0;
+    server::Server server(std::move(server_options), nullptr);
+    std::string error;
+    EngineTimes remote;
+    if (server.Start(error)) {
+        std::thread serving([&server] { server.Run(); });
+        {
+            dbaccess::DatabaseConnection connection;
+            if (connection.CreateSocketWindow(ours, "BENCH", "127.0.0.1", server.Port())) {
+                remote = RunEngine(connection, codes, items);
+            } else {
+                remote.problem = "cannot connect to the server";
+            }
+        }
+        server.RequestStop();
+        serving.join();
+    } else {
+        remote.problem = error;
+    }
+
+    std::printf("\n%d items, %d sale lines; medians of %d scans and %d saves of %d lines\n",
+                data.ItemCount(), data.InvoiceLineCount(), options.scans, options.saves,
+                kLinesPerSale);
+    std::printf("%-22s %13s %13s %8s\n", "workload", "engine", "sqlite", "ratio");
+    Print("scan (local)", local.scan_ms, sqlite_scan);
+    Print("save 10 lines (local)", local.save_ms, sqlite_save);
+    Print("scan (qdmserver)", remote.scan_ms, sqlite_scan);
+    Print("save 10 lines (qdmserver)", remote.save_ms, sqlite_save);
+    for (const std::string& problem : {local.problem, remote.problem}) {
+        if (!problem.empty()) std::printf("problem: %s\n", problem.c_str());
+    }
+    fs::remove_all(work, ignored);
+    return local.problem.empty() && remote.problem.empty() ? 0 : 1;
+}

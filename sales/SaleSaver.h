@@ -1,0 +1,104 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dbaccess/DatabaseConnection.h"
+#include "sales/Sale.h"
+
+namespace varnly::model {
+class ScopedRecordset;
+}
+
+namespace varnly::sales {
+
+// What the payment step is asked to settle: the texts the payment dialog opens
+// with.
+struct PaymentRequest {
+    std::string customer_name;
+    std::string date;     // YYYYMMDD
+    std::string balance;  // stored form
+    std::string amount;   // stored form
+};
+// Asks the cashier for the payment; nothing when it was cancelled.
+using AskPayment = std::function<std::optional<Payment>(const PaymentRequest&)>;
+
+// A message for the cashier.
+struct SaleMessage {
+    std::string text;
+    std::string caption;
+};
+
+// The message shown when the amount tendered exceeds the balance.
+SaleMessage ChangeMessage(const std::string& balance, const std::string& amount);
+
+// Stores a sale: one invoice_header row, one invoice_detail row per line, and
+// the stock of every item lowered by the whole part of its quantity.
+//
+// A sale is stored whole or not at all. The invoice number is issued once the
+// payment is settled; the header is committed, then the lines, and only when
+// both are in does the stock move. When the lines cannot be committed the
+// header (and any line that made it) is removed again; when an item's stock
+// cannot be lowered the stock already moved is put back and the rows are
+// removed. Every failure leaves the sale in memory as it was, ready for
+// another try; an issued number that ends up unused is not reused.
+class SaleSaver {
+public:
+    enum class Result {
+        kStored,           // the sale is in the database; its order number is set
+        kNothingToStore,   // unchanged or without lines: nothing written
+        kFailed,           // nothing stored; see Failure()
+    };
+
+    // `employee_number` is stamped into every row written.
+    SaleSaver(dbaccess::DatabaseConnection& connection, std::string employee_number);
+    virtual ~SaleSaver();
+    SaleSaver(const SaleSaver&) = delete;
+    SaleSaver& operator=(const SaleSaver&) = delete;
+
+    // Stores `sale` (refreshing its lines' tax rates from the tax groups as
+    // they are now). `ask_payment` runs when the total is above 0. On kStored
+    // the sale carries its number and payment; otherwise its lines are as
+    // before (their rates possibly refreshed) and its order number empty.
+    Result Save(Sale& sale, const AskPayment& ask_payment);
+
+    // Why the last Save failed; nothing after a success.
+    const std::optional<SaleMessage>& Failure() const { return failure_; }
+
+protected:
+    // The writes of a save, in the order they happen. Tests override them to
+    // make one fail.
+    virtual std::optional<std::string> IssueInvoiceNumber();
+    enum class Commit { kHeader, kLines };
+    virtual bool CommitRows(model::ScopedRecordset& rows, Commit which);
+    virtual bool AdjustStock(const std::string& item_number, long long delta);
+
+    dbaccess::DatabaseConnection& connection_;
+
+private:
+    // One detail row to be written.
+    struct DetailRow {
+        const SaleLine* line = nullptr;
+        std::string taxrate;
+        std::string identitysalestaxno;
+        std::string taxamount;
+        std::string itemtotal;
+        bool item_exists = false;
+    };
+
+    Result Fail(std::string text, std::string caption);
+    std::vector<DetailRow> PrepareRows(Sale& sale);
+    bool WriteRows(model::ScopedRecordset& details, model::ScopedRecordset& header,
+                   const Sale& sale, const std::vector<DetailRow>& rows,
+                   const std::string& number, const std::string& total);
+    // Deletes every row of `table` carrying the invoice number.
+    bool RemoveRows(const std::string& table, const std::string& number);
+    std::string LastError(model::ScopedRecordset& rows);
+
+    std::string employee_number_;
+    std::optional<SaleMessage> failure_;
+};
+
+}  // namespace varnly::sales
