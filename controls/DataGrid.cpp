@@ -16,6 +16,7 @@
 #include "controls/Placeholder.h"
 #include "engine/Catalog.h"
 #include "ui/MessageService.h"
+#include "ui/StoredText.h"
 #include "ui/UiFonts.h"
 
 namespace varnly::controls {
@@ -58,7 +59,8 @@ Qt::Alignment HorizontalAlignment(int alignment) {
     }
 }
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+// Cells hold stored text (single-byte Windows-1252).
+QString Text(const std::string& text) { return ui::FromStored(text); }
 
 void DrawButton(QPainter& painter, QRect rect, bool pressed, const QPalette& palette) {
     painter.fillRect(rect, palette.button());
@@ -133,9 +135,18 @@ void DataGrid::SetTitle(const QString& title) { model_.SetTitle(title); }
 int DataGrid::AddColumn(const std::string& name, const QString& title, int width, int alignment,
                         bool editable, int kind, const std::string& mask, int integerDigits,
                         int decimals) {
-    return model_.AddColumn(name, title, width, alignment, editable, kind, mask, integerDigits,
-                            decimals);
+    return AddColumn({.name = name,
+                      .title = title,
+                      .width = width,
+                      .alignment = static_cast<GridAlignment>(alignment),
+                      .editable = editable,
+                      .kind = static_cast<GridColumnKind>(kind),
+                      .mask = mask,
+                      .integerDigits = integerDigits,
+                      .decimals = decimals});
 }
+
+int DataGrid::AddColumn(const GridColumnSpec& spec) { return model_.AddColumn(spec); }
 
 bool DataGrid::SetCheckValues(const std::string& column, const std::string& checked,
                               const std::string& unchecked) {

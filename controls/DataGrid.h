@@ -45,8 +45,10 @@ public:
     bool Attach(QWidget* owner, const QString& placeholderName);
 
     void SetTitle(const QString& title);
-    // Appends a column and returns its index. `kind` is a GridColumnKind,
-    // `alignment` a GridAlignment; date columns are never editable.
+    // Appends a column and returns its index; every row held gets an empty
+    // cell for it. Date columns are never editable.
+    int AddColumn(const GridColumnSpec& spec);
+    // The positional form, kept only until every caller uses the one above.
     int AddColumn(const std::string& name, const QString& title, int width, int alignment,
                   bool editable, int kind, const std::string& mask = {}, int integerDigits = 9,
                   int decimals = 0);

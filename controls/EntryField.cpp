@@ -1,9 +1,11 @@
 #include "controls/EntryField.h"
 
 #include "controls/Placeholder.h"
+#include "ui/StoredText.h"
 #include "ui/UiFonts.h"
 
 #include <QFocusEvent>
+#include <QList>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,11 +20,18 @@ namespace {
 constexpr int kFontPoints = 9;
 constexpr const char* kDateMask = "mm/dd/yyyy";
 
-// The field holds single-byte text, as the database does.
-std::string ToBytes(const QString& text) { return text.toLatin1().toStdString(); }
-QString FromBytes(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+// The field holds stored text: single-byte Windows-1252, as the database does.
+// A character the code page cannot hold is left out (typing never enters one:
+// the typing rules take printable ASCII only).
+std::string ToBytes(const QString& text) {
+    std::string bytes;
+    for (const uint c : text.toUcs4()) {
+        const char32_t character = c;
+        bytes += ui::ToStored(QString::fromUcs4(&character, 1)).value_or(std::string());
+    }
+    return bytes;
 }
+QString FromBytes(std::string_view text) { return ui::FromStored(text); }
 
 }  // namespace
 

@@ -22,14 +22,31 @@ enum GridColumnKind : int {
 // Cell text alignment on screen.
 enum GridAlignment : int { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };
 
+// A column as its owner describes it to DataGrid::AddColumn. Designated
+// initialisers name what differs from the defaults:
+//   grid->AddColumn({.name = "price", .title = QStringLiteral("Price"), .width = 80,
+//                    .alignment = kAlignRight, .editable = true, .kind = kGridNumber,
+//                    .decimals = 2});
+struct GridColumnSpec {
+    std::string name;    // recordset column; owners address columns by it, ignoring case
+    QString title;       // header caption; "\n" starts a second line
+    int width = 100;     // wanted width in pixels (narrowed once to the data area when wider)
+    GridAlignment alignment = kAlignLeft;
+    bool editable = false;  // never for the date kind
+    GridColumnKind kind = kGridText;
+    std::string mask;       // masked kind: the edit mask
+    int integerDigits = 9;  // number kind: most digits before the point
+    int decimals = 0;       // number kind: digits after the point
+};
+
 // One column of a grid: what it shows and how it is edited.
 struct GridColumn {
     std::string name;    // recordset column; owners address columns by it, ignoring case
     QString title;       // header caption; "\n" starts a second line
     int width = 100;     // wanted width in pixels (narrowed once to the data area when wider)
-    int alignment = kAlignLeft;
+    GridAlignment alignment = kAlignLeft;
     bool editable = false;
-    int kind = kGridText;
+    GridColumnKind kind = kGridText;
     std::string mask;
     int integerDigits = 9;
     int decimals = 0;

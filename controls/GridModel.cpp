@@ -40,19 +40,17 @@ void GridModel::SetTitle(const QString& title) {
     Repaint();
 }
 
-int GridModel::AddColumn(const std::string& name, const QString& title, int width, int alignment,
-                         bool editable, int kind, const std::string& mask, int integerDigits,
-                         int decimals) {
+int GridModel::AddColumn(const GridColumnSpec& spec) {
     GridColumn column;
-    column.name = name;
-    column.title = title;
-    column.width = std::max(width, 0);
-    column.alignment = alignment;
-    column.kind = kind;
-    column.editable = editable && kind != kGridDate;
-    column.mask = mask;
-    column.integerDigits = integerDigits;
-    column.decimals = decimals;
+    column.name = spec.name;
+    column.title = spec.title;
+    column.width = std::max(spec.width, 0);
+    column.alignment = spec.alignment;
+    column.kind = spec.kind;
+    column.editable = spec.editable && spec.kind != kGridDate;
+    column.mask = spec.mask;
+    column.integerDigits = spec.integerDigits;
+    column.decimals = spec.decimals;
     columns_.push_back(std::move(column));
     page_.AddCell();
     Repaint();

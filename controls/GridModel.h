@@ -78,9 +78,7 @@ public:
     const QString& Title() const { return title_; }
     // Appends a column (never editable for the date kind); every row held gets
     // an empty cell for it. Returns its index.
-    int AddColumn(const std::string& name, const QString& title, int width, int alignment,
-                  bool editable, int kind, const std::string& mask = {}, int integerDigits = 9,
-                  int decimals = 0);
+    int AddColumn(const GridColumnSpec& spec);
     // False when there is no such column.
     bool SetCheckValues(const std::string& column, const std::string& checked,
                         const std::string& unchecked);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "controls/GridModel.h"
+#include "ui/StoredText.h"
 #include "ui/UiFonts.h"
 
 namespace varnly::controls {
@@ -52,7 +53,8 @@ RowSource UnboundRows(const GridModel& grid) {
     };
 }
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+// Cells and the company profile hold stored text (single-byte Windows-1252).
+QString Text(const std::string& text) { return ui::FromStored(text); }
 
 }  // namespace
 

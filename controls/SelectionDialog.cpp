@@ -85,14 +85,14 @@ void SelectionDialog::showEvent(QShowEvent* event) {
 
 void SelectionDialog::Open() {
     for (const Column& column : columns_) {
-        if (column.kind == kLookedUpValue) {
-            grid_->AddColumn(column.name, column.caption, column.width, kAlignLeft, false,
-                             kGridLookup);
+        const bool lookup = column.kind == kLookedUpValue;
+        grid_->AddColumn({.name = column.name,
+                          .title = column.caption,
+                          .width = column.width,
+                          .kind = lookup ? kGridLookup : kGridText});
+        if (lookup) {
             grid_->SetLookup(column.name, column.lookupTable, column.lookupKeyColumn,
                              column.lookupDisplayColumn, column.lookupFlag);
-        } else {
-            grid_->AddColumn(column.name, column.caption, column.width, kAlignLeft, false,
-                             kGridText);
         }
     }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "model/TextNumbers.h"
+#include "sales/Blanks.h"
 #include "ui/MessageService.h"
 #include "ui/StoredText.h"
 
@@ -18,11 +19,6 @@ namespace {
 // cannot hold is dropped with the text.
 QString Q(const std::string& text) { return ui::FromStored(text); }
 std::string S(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 }  // namespace
 
 InvoiceItemDialog::InvoiceItemDialog(dbaccess::DatabaseConnection& connection,
@@ -108,7 +104,7 @@ void InvoiceItemDialog::AddNewProduct() {
 }
 
 void InvoiceItemDialog::accept() {
-    values_.item_number = Trimmed(values_.item_number);
+    values_.item_number = WithoutBlanks(values_.item_number);
     if (values_.item_number.empty()) {
         ui::Messages().ShowMessage(QStringLiteral("Please select an item."),
                                    QStringLiteral("Error"), ui::MessageButtons::Ok,

@@ -1,6 +1,7 @@
 #include "sales/RegisterEntry.h"
 
 #include "model/TextNumbers.h"
+#include "sales/Blanks.h"
 #include "sales/TaxGroupCache.h"
 
 namespace varnly::sales {
@@ -15,11 +16,6 @@ controls::EditFormat AmountFormat() {
     return format;
 }
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 }  // namespace
 
@@ -95,13 +91,15 @@ RegisterEntry::EnterResult RegisterEntry::Enter(const LookUp& look_up,
                                                 const TaxGroupCache& taxes) {
     switch (state_) {
         case EntryState::kScanCode: {
-            const std::string text = Trimmed(scan_.Text());
+            const std::string text = WithoutBlanks(scan_.Text());
             if (text.empty()) return EnterResult::kLookUp;
             return ApplyScan(text, look_up(text), taxes) ? EnterResult::kMovedOn
                                                           : EnterResult::kLookUp;
         }
         case EntryState::kQuantity:
-            if (model::TextToNumber(Trimmed(quantity_.Text())) <= 0) return EnterResult::kNothing;
+            if (model::TextToNumber(WithoutBlanks(quantity_.Text())) <= 0) {
+                return EnterResult::kNothing;
+            }
             state_ = EntryState::kPrice;
             price_.SetCaret(static_cast<int>(price_.Text().size()));
             return EnterResult::kMovedOn;

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "model/TextNumbers.h"
+#include "sales/Blanks.h"
 #include "sales/SaleTotals.h"
 
 namespace varnly::sales {
@@ -30,11 +31,7 @@ LineValues ValuesOf(const SaleLine& line) {
 
 bool ApplyTaxGroupToLines(std::vector<SaleLine>& lines, std::string_view item_number,
                           const std::string& tax_group, const std::string& tax_rate) {
-    const auto first = item_number.find_first_not_of(' ');
-    const std::string item =
-        first == std::string_view::npos
-            ? std::string()
-            : std::string(item_number.substr(first, item_number.find_last_not_of(' ') - first + 1));
+    const std::string item = WithoutBlanks(item_number);
     bool matched = false;
     for (SaleLine& line : lines) {
         if (strcasecmp(line.identityitemno.c_str(), item.c_str()) == 0) {

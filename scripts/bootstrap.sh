@@ -2,7 +2,7 @@
 # missing, then configures and builds everything into build/.
 # Sourced, not executed; expects to be called from the repository root.
 
-VARNLY_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libsqlite3-dev libsodium-dev qt6-base-dev poppler-utils)
+VARNLY_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libsqlite3-dev libsodium-dev qt6-base-dev poppler-utils locales)
 
 varnly_install_packages() {
     local missing=()

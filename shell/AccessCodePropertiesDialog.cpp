@@ -10,6 +10,7 @@
 #include "shell/AccessCodeCheckListView.h"
 #include "shell/UpperCaseValidator.h"
 #include "ui/MessageService.h"
+#include "ui/StoredText.h"
 
 namespace varnly::shell {
 
@@ -19,8 +20,7 @@ namespace {
 constexpr int kCodeLength = 20;
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-    return QString::fromLatin1(a.c_str()).compare(QString::fromLatin1(b.c_str()),
-                                                  Qt::CaseInsensitive) == 0;
+    return ui::FromStored(a).compare(ui::FromStored(b), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -94,6 +94,9 @@ void AccessCodePropertiesDialog::Confirm() {
     if (code.isEmpty()) {
         ui::Messages().ShowMessage(kEmptyCodeMessage, kEmptyCodeCaption, ui::MessageButtons::Ok,
                                    ui::MessageIcon::None, this);
+        return;
+    }
+    if (!ui::CheckStorable({code}, this)) {
         return;
     }
     code_ = code;

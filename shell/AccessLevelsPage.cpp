@@ -12,8 +12,8 @@
 #include "model/IdentityKeys.h"
 #include "model/YesNo.h"
 #include "shell/AccessCodePropertiesDialog.h"
-#include "shell/StoredText.h"
 #include "ui/MessageService.h"
+#include "ui/StoredText.h"
 
 namespace varnly::shell {
 
@@ -24,12 +24,13 @@ namespace {
 bool EditInDialog(QWidget* parent, std::string& code, PermissionSet& permissions) {
     std::vector<bool> checked;
     for (size_t i = 0; i < PermissionSet::kCount; ++i) checked.push_back(permissions[i]);
-    AccessCodePropertiesDialog dialog(FromStored(code), AccessLevelsPage::PermissionRowNames(),
+    AccessCodePropertiesDialog dialog(ui::FromStored(code), AccessLevelsPage::PermissionRowNames(),
                                       checked, parent);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
-    code = ToStored(dialog.Code());
+    // The dialog accepts only a code the database can store.
+    code = ui::ToStored(dialog.Code()).value_or(std::string());
     for (size_t i = 0; i < PermissionSet::kCount; ++i) {
         permissions.Set(PermissionSet::At(i),
                         dialog.IsChecked(std::string(PermissionSet::ColumnNames()[i])));
@@ -63,8 +64,7 @@ AccessLevelsPage::AccessLevelsPage(dbaccess::DatabaseConnection& connection, QWi
       edit_(new QPushButton(QStringLiteral("Edit Access Code Security Settings"), this)),
       delete_(new QPushButton(QStringLiteral("Delete Access Code"), this)) {
     grid_->SetTitle(QStringLiteral("Security Access Codes"));
-    grid_->AddColumn("accesscode", QStringLiteral("AccessCode"), 200, controls::kAlignLeft,
-                     false, controls::kGridText);
+    grid_->AddColumn({.name = "accesscode", .title = QStringLiteral("AccessCode"), .width = 200});
     // Without its recordset the grid would keep rows of its own: an add
     // would show a row that is stored nowhere. The buttons stay off then.
     const bool bound = codes_->Open("accesslevel") && grid_->Bind(connection, codes_->Id());
@@ -143,7 +143,7 @@ void AccessLevelsPage::StoreCurrentRow(const std::string& code,
     if (!grid_->Save()) {
         std::string reason;
         connection_.GetLastErrorText(reason);
-        ui::Messages().ShowMessage(QStringLiteral("Error saving changes: ") + FromStored(reason),
+        ui::Messages().ShowMessage(QStringLiteral("Error saving changes: ") + ui::FromStored(reason),
                                    QStringLiteral("Database Update Error"),
                                    ui::MessageButtons::Ok, ui::MessageIcon::Error, this);
     }

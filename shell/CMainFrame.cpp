@@ -14,6 +14,7 @@
 #include "shell/SystemSetupDialog.h"
 #include "shell/WelcomePage.h"
 #include "ui/MessageService.h"
+#include "ui/StoredText.h"
 #include "ui/PrivateMessages.h"
 
 #include <QAction>
@@ -360,8 +361,10 @@ void CMainFrame::Login() {
     std::optional<LoginGrant> grant;
     LoginDialog dialog(
         [&](const QString& user, const QString& password) {
-            grant = session_.CheckLogin(configuration_, user.toStdString(),
-                                        password.toStdString());
+            // Names and passwords are compared in their stored form.
+            if (!ui::CheckStorable({user, password})) return false;
+            grant = session_.CheckLogin(configuration_, *ui::ToStored(user),
+                                        *ui::ToStored(password));
             if (grant) user_name_ = user.trimmed();
             return grant.has_value();
         },

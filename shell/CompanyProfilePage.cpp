@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "shell/StoredText.h"
 #include "ui/MessageService.h"
+#include "ui/StoredText.h"
 
 namespace varnly::shell {
 
@@ -57,20 +57,26 @@ CompanyProfilePage::CompanyProfilePage(dbaccess::DatabaseConnection& connection,
     layout->addStretch();
 
     if (const auto profile = editor_.Load(connection_)) {
-        name_->setText(FromStored(profile->company_name));
-        address_->setText(FromStored(profile->address));
-        city_->setText(FromStored(profile->city));
-        state_->setText(FromStored(profile->state));
-        zip_code_->setText(FromStored(profile->zip_code));
-        telephone_->setText(FromStored(profile->telephone));
-        fax_->setText(FromStored(profile->fax));
-        email_->setText(FromStored(profile->email));
+        name_->setText(ui::FromStored(profile->company_name));
+        address_->setText(ui::FromStored(profile->address));
+        city_->setText(ui::FromStored(profile->city));
+        state_->setText(ui::FromStored(profile->state));
+        zip_code_->setText(ui::FromStored(profile->zip_code));
+        telephone_->setText(ui::FromStored(profile->telephone));
+        fax_->setText(ui::FromStored(profile->fax));
+        email_->setText(ui::FromStored(profile->email));
     }
 }
 
 void CompanyProfilePage::Save() {
-    const auto result = editor_.Save(connection_, ToStored(telephone_->text()),
-                                      ToStored(fax_->text()), ToStored(email_->text()));
+    const QString telephone = telephone_->text();
+    const QString fax = fax_->text();
+    const QString email = email_->text();
+    if (!ui::CheckStorable({telephone, fax, email}, this)) {
+        return;
+    }
+    const auto result = editor_.Save(connection_, *ui::ToStored(telephone), *ui::ToStored(fax),
+                                     *ui::ToStored(email));
     if (result == CompanyContactEditor::SaveResult::kTooLong) {
         ui::Messages().ShowMessage(kTooLongMessage, kTooLongCaption, ui::MessageButtons::Ok,
                                    ui::MessageIcon::Warning, this);

@@ -12,6 +12,7 @@
 #include "shell/ConnectionProcedure.h"
 #include "shell/DatabaseOpenFailure.h"
 #include "ui/MessageService.h"
+#include "ui/StoredText.h"
 
 namespace varnly::shell {
 
@@ -46,6 +47,10 @@ std::optional<std::string> FirstRunSetup::AskPassword() {
             messages.ShowMessage(QString::fromUtf8(kEmptyPassword), QString::fromUtf8(kCaption));
             continue;
         }
+        // The login hashes the password's stored form, so it must have one.
+        if (!ui::CheckStorable({password})) {
+            continue;
+        }
         const std::optional<QString> second =
             messages.AskText(QString::fromUtf8(kRepeatPrompt), true);
         if (!second) {
@@ -56,7 +61,7 @@ std::optional<std::string> FirstRunSetup::AskPassword() {
                                  QString::fromUtf8(kCaption));
             continue;
         }
-        return password.toStdString();
+        return ui::ToStored(password);
     }
 }
 

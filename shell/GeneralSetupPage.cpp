@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "shell/PayrollPeriods.h"
-#include "shell/StoredText.h"
+#include "ui/StoredText.h"
 
 namespace varnly::shell {
 
@@ -30,6 +30,10 @@ QSpinBox* MinuteSelector(QWidget* parent) {
     selector->setSingleStep(15);
     return selector;
 }
+
+// The stored form of a field; Save refuses a text the database cannot store
+// before it asks for the settings.
+std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
 
 // Column lengths of generalsetup: the integers hold 11 characters, the
 // payroll texts 5.
@@ -81,27 +85,34 @@ GeneralSetupPage::GeneralSetupPage(dbaccess::DatabaseConnection& connection, QWi
 }
 
 void GeneralSetupPage::Show(const GeneralSettings& settings) {
-    start_hour_->setText(FromStored(settings.start_hour));
-    end_hour_->setText(FromStored(settings.end_hour));
+    start_hour_->setText(ui::FromStored(settings.start_hour));
+    end_hour_->setText(ui::FromStored(settings.end_hour));
     start_minute_->setValue(settings.start_minute);
     end_minute_->setValue(settings.end_minute);
-    overtime_ratio_->setText(FromStored(settings.overtime_pay_ratio));
-    regular_hours_->setText(FromStored(settings.regular_hours));
+    overtime_ratio_->setText(ui::FromStored(settings.overtime_pay_ratio));
+    regular_hours_->setText(ui::FromStored(settings.regular_hours));
     period_->setCurrentIndex(PayrollPeriodIndex(settings.payroll_period));
 }
 
 GeneralSettings GeneralSetupPage::Settings() const {
     GeneralSettings settings;
-    settings.start_hour = ToStored(start_hour_->text());
+    settings.start_hour = Stored(start_hour_->text());
     settings.start_minute = start_minute_->value();
-    settings.end_hour = ToStored(end_hour_->text());
+    settings.end_hour = Stored(end_hour_->text());
     settings.end_minute = end_minute_->value();
-    settings.overtime_pay_ratio = ToStored(overtime_ratio_->text());
-    settings.regular_hours = ToStored(regular_hours_->text());
+    settings.overtime_pay_ratio = Stored(overtime_ratio_->text());
+    settings.regular_hours = Stored(regular_hours_->text());
     settings.payroll_period = PayrollPeriodCode(period_->currentIndex());
     return settings;
 }
 
-void GeneralSetupPage::Save() { WriteGeneralSettings(connection_, Settings()); }
+void GeneralSetupPage::Save() {
+    if (!ui::CheckStorable({start_hour_->text(), end_hour_->text(), overtime_ratio_->text(),
+                            regular_hours_->text()},
+                           this)) {
+        return;
+    }
+    WriteGeneralSettings(connection_, Settings());
+}
 
 }  // namespace varnly::shell

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "shell/UpperCaseValidator.h"
+#include "ui/StoredText.h"
 
 namespace varnly::shell {
 
@@ -44,7 +45,12 @@ StateDialog::StateDialog(const QString& abbreviation, const QString& name, QWidg
     layout->addLayout(buttons);
     resize(360, sizeHint().height());
 
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    // A character the database cannot store keeps the dialog open.
+    connect(ok_, &QPushButton::clicked, this, [this] {
+        if (ui::CheckStorable({Abbreviation(), StateName()}, this)) {
+            accept();
+        }
+    });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 

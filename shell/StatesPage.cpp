@@ -7,10 +7,17 @@
 #include "controls/DataGrid.h"
 #include "controls/GridColumn.h"
 #include "shell/StateDialog.h"
-#include "shell/StoredText.h"
 #include "ui/MessageService.h"
+#include "ui/StoredText.h"
 
 namespace varnly::shell {
+
+namespace {
+
+// The State dialog accepts only texts the database can store.
+std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
+
+}  // namespace
 
 const QString StatesPage::kDeleteQuestion = QStringLiteral("Delete selected state?");
 const QString StatesPage::kDeleteCaption = QStringLiteral("Confirm Deletion");
@@ -23,10 +30,8 @@ StatesPage::StatesPage(dbaccess::DatabaseConnection& connection, QWidget* parent
       modify_(new QPushButton(QStringLiteral("Modify State"), this)),
       delete_(new QPushButton(QStringLiteral("Delete State"), this)) {
     grid_->SetTitle(QStringLiteral("States/Provinces Setup"));
-    grid_->AddColumn("abbreviation", QStringLiteral("State Code"), 140, controls::kAlignLeft,
-                     false, controls::kGridText);
-    grid_->AddColumn("statename", QStringLiteral("State Name"), 200, controls::kAlignLeft, false,
-                     controls::kGridText);
+    grid_->AddColumn({.name = "abbreviation", .title = QStringLiteral("State Code"), .width = 140});
+    grid_->AddColumn({.name = "statename", .title = QStringLiteral("State Name"), .width = 200});
     // Without its recordset the grid would keep rows of its own: an add
     // would show a row that is stored nowhere. The buttons stay off then.
     const bool bound = states_->Open("states") && grid_->Bind(connection, states_->Id());
@@ -60,8 +65,8 @@ void StatesPage::AddState() {
     if (!grid_->AddRow()) {
         return;
     }
-    grid_->SetValue("abbreviation", ToStored(dialog.Abbreviation()));
-    grid_->SetValue("statename", ToStored(dialog.StateName()));
+    grid_->SetValue("abbreviation", Stored(dialog.Abbreviation()));
+    grid_->SetValue("statename", Stored(dialog.StateName()));
     grid_->Save();
 }
 
@@ -73,12 +78,12 @@ void StatesPage::ModifyState() {
     std::string name;
     grid_->GetValue("abbreviation", abbreviation);
     grid_->GetValue("statename", name);
-    StateDialog dialog(FromStored(abbreviation), FromStored(name), this);
+    StateDialog dialog(ui::FromStored(abbreviation), ui::FromStored(name), this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    grid_->SetValue("abbreviation", ToStored(dialog.Abbreviation()));
-    grid_->SetValue("statename", ToStored(dialog.StateName()));
+    grid_->SetValue("abbreviation", Stored(dialog.Abbreviation()));
+    grid_->SetValue("statename", Stored(dialog.StateName()));
     grid_->Save();
 }
 

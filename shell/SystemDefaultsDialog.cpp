@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "model/CashDrawerCode.h"
-#include "shell/StoredText.h"
 #include "ui/MessageService.h"
+#include "ui/StoredText.h"
 
 namespace varnly::shell {
 
@@ -50,18 +50,23 @@ SystemDefaultsDialog::SystemDefaultsDialog(dbaccess::DatabaseConnection& connect
     resize(420, 300);
 
     if (const auto stored = ReadSystemDefaults(connection_)) {
-        note_->setPlainText(FromStored(stored->invoice_note));
-        code_->setText(FromStored(stored->cash_register_code));
+        note_->setPlainText(ui::FromStored(stored->invoice_note));
+        code_->setText(ui::FromStored(stored->cash_register_code));
     }
     connect(ok_, &QPushButton::clicked, this, &SystemDefaultsDialog::SaveAndClose);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 SystemDefaults SystemDefaultsDialog::Values() const {
-    return {ToStored(note_->toPlainText()), ToStored(code_->text())};
+    return {ui::ToStored(note_->toPlainText()).value_or(std::string()),
+            ui::ToStored(code_->text()).value_or(std::string())};
 }
 
 void SystemDefaultsDialog::SaveAndClose() {
+    // A character the database cannot store keeps the dialog open.
+    if (!ui::CheckStorable({note_->toPlainText(), code_->text()}, this)) {
+        return;
+    }
     // The code is sent to the cash drawer byte by byte when a cash sale is
     // saved, so only byte values are kept.
     if (!model::ParseCashDrawerCode(Values().cash_register_code)) {

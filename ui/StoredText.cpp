@@ -3,6 +3,7 @@
 #include <QList>
 
 #include "model/CodePage.h"
+#include "ui/MessageService.h"
 
 namespace varnly::ui {
 
@@ -38,6 +39,24 @@ std::optional<QString> FirstUnstorableCharacter(const QString& text) {
         }
     }
     return std::nullopt;
+}
+
+const QString kUnstorableCharacterCaption = QStringLiteral("Invalid Character");
+
+QString UnstorableCharacterMessage(const QString& character) {
+    return QStringLiteral("The character \"%1\" cannot be stored in the database.").arg(character);
+}
+
+bool CheckStorable(std::initializer_list<QString> texts, QWidget* parent) {
+    for (const QString& text : texts) {
+        if (const std::optional<QString> character = FirstUnstorableCharacter(text)) {
+            Messages().ShowMessage(UnstorableCharacterMessage(*character),
+                                   kUnstorableCharacterCaption, MessageButtons::Ok,
+                                   MessageIcon::Warning, parent);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace varnly::ui

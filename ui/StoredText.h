@@ -6,9 +6,13 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 #include <optional>
 #include <string>
 #include <string_view>
+
+class QWidget;
 
 namespace varnly::ui {
 
@@ -22,5 +26,14 @@ std::optional<std::string> ToStored(const QString& text);
 // The first character of `text` the code page cannot store, or nothing when
 // every character can be stored.
 std::optional<QString> FirstUnstorableCharacter(const QString& text);
+
+// The message that refuses an entry holding `character`, and its caption.
+QString UnstorableCharacterMessage(const QString& character);
+extern const QString kUnstorableCharacterCaption;
+
+// Whether every character of each text can be stored. When one cannot, says
+// so through the message service (UnstorableCharacterMessage, owned by
+// `parent`) and returns false: the caller keeps the entry open.
+bool CheckStorable(std::initializer_list<QString> texts, QWidget* parent = nullptr);
 
 }  // namespace varnly::ui

@@ -27,12 +27,34 @@ enum Column { kItemNo, kItemName, kPrice, kActive, kGroup, kAdded };
 
 void AddItemColumns(DataGrid& grid) {
     grid.SetTitle(QStringLiteral("Items"));
-    grid.AddColumn("itemno", QStringLiteral("Item#"), 70, kAlignRight, false, kGridNumber);
-    grid.AddColumn("itemname", QStringLiteral("Item\nName"), 170, kAlignLeft, true, kGridText);
-    grid.AddColumn("price", QStringLiteral("Price"), 80, kAlignRight, true, kGridNumber, "", 9, 2);
-    grid.AddColumn("active", QStringLiteral("Active"), 60, kAlignCentre, true, kGridCheckBox);
-    grid.AddColumn("groupcode", QStringLiteral("Group"), 130, kAlignLeft, false, kGridText);
-    grid.AddColumn("added", QStringLiteral("Added"), 100, kAlignCentre, true, kGridDate);
+    grid.AddColumn({.name = "itemno",
+                    .title = QStringLiteral("Item#"),
+                    .width = 70,
+                    .alignment = kAlignRight,
+                    .kind = kGridNumber});
+    grid.AddColumn({.name = "itemname",
+                    .title = QStringLiteral("Item\nName"),
+                    .width = 170,
+                    .editable = true});
+    grid.AddColumn({.name = "price",
+                    .title = QStringLiteral("Price"),
+                    .width = 80,
+                    .alignment = kAlignRight,
+                    .editable = true,
+                    .kind = kGridNumber,
+                    .decimals = 2});
+    grid.AddColumn({.name = "active",
+                    .title = QStringLiteral("Active"),
+                    .width = 60,
+                    .alignment = kAlignCentre,
+                    .editable = true,
+                    .kind = kGridCheckBox});
+    grid.AddColumn({.name = "groupcode", .title = QStringLiteral("Group"), .width = 130});
+    grid.AddColumn({.name = "added",
+                    .title = QStringLiteral("Added"),
+                    .alignment = kAlignCentre,
+                    .editable = true,
+                    .kind = kGridDate});
     grid.SetCheckValues("active", "Y", "N");
     grid.SetLookup("groupcode", "gridgroups", "groupcode", "groupname", 0);
 }
@@ -311,8 +333,12 @@ TEST_F(BoundGrid, SetValueOfAColumnNotShownWritesTheFieldOnly) {
     auto& model = grid.Model();
     // A grid without the price column.
     model.Reset();
-    model.AddColumn("itemno", QStringLiteral("Item#"), 80, kAlignRight, false, kGridNumber);
-    model.AddColumn("itemname", QStringLiteral("Name"), 200, kAlignLeft, false, kGridText);
+    model.AddColumn({.name = "itemno",
+                     .title = QStringLiteral("Item#"),
+                     .width = 80,
+                     .alignment = kAlignRight,
+                     .kind = kGridNumber});
+    model.AddColumn({.name = "itemname", .title = QStringLiteral("Name"), .width = 200});
     grid.Requery();
     ASSERT_TRUE(grid.SetValue("price", "7.25"));
     std::string price;

@@ -26,9 +26,15 @@ constexpr int kRows = 40;
 class SmallTable : public ::testing::Test {
 protected:
     SmallTable() : db(kRows), access(db.Connection()), counting(access) {
-        grid().AddColumn("itemno", QStringLiteral("Item#"), 80, kAlignRight, false, kGridNumber);
-        grid().AddColumn("itemname", QStringLiteral("Item Name"), 200, kAlignLeft, true,
-                         kGridText);
+        grid().AddColumn({.name = "itemno",
+                          .title = QStringLiteral("Item#"),
+                          .width = 80,
+                          .alignment = kAlignRight,
+                          .kind = kGridNumber});
+        grid().AddColumn({.name = "itemname",
+                          .title = QStringLiteral("Item Name"),
+                          .width = 200,
+                          .editable = true});
     }
 
     DataGrid& grid() { return *owner.grid; }
@@ -183,8 +189,12 @@ TEST_F(SmallTable, RequeryAndRedrawReloadTheFirstPage) {
 
 TEST_F(SmallTable, ColumnsScrollByButtonsAndTab) {
     for (int i = 0; i < 4; ++i) {
-        grid().AddColumn("price", QStringLiteral("Price %1").arg(i), 150, kAlignRight, false,
-                         kGridNumber, "", 9, 2);
+        grid().AddColumn({.name = "price",
+                          .title = QStringLiteral("Price %1").arg(i),
+                          .width = 150,
+                          .alignment = kAlignRight,
+                          .kind = kGridNumber,
+                          .decimals = 2});
     }
     BindFrom(1);
     const ColumnFit fit = grid().Columns();

@@ -2,25 +2,20 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include "GridDatabase.h"
 #include "GridTestSupport.h"
 #include "TempRoot.h"
+#include "WidgetDriver.h"
 #include "model/CompanyProfile.h"
 #include "ui/ScriptedMessageService.h"
 
 namespace varnly::controls::testing {
 namespace {
 
-QString PdfText(const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using varnly::testing::PdfText;
 
 class GridPrinting : public ::testing::Test {
 protected:
@@ -45,10 +40,17 @@ TEST_F(GridPrinting, BoundGridPrintsEveryRowUnderTheCompanyHeaderOnEachPage) {
 
     GridOwner owner;
     DataGrid& grid = *owner.grid;
-    grid.AddColumn("itemno", QStringLiteral("Item#"), 80, kAlignRight, false, kGridNumber);
-    grid.AddColumn("itemname", QStringLiteral("Item\nName"), 200, kAlignLeft, false, kGridText);
-    grid.AddColumn("added", QStringLiteral("Added"), 100, kAlignLeft, false, kGridDate);
-    grid.AddColumn("groupcode", QStringLiteral("Group"), 150, kAlignLeft, false, kGridLookup);
+    grid.AddColumn({.name = "itemno",
+                    .title = QStringLiteral("Item#"),
+                    .width = 80,
+                    .alignment = kAlignRight,
+                    .kind = kGridNumber});
+    grid.AddColumn({.name = "itemname", .title = QStringLiteral("Item\nName"), .width = 200});
+    grid.AddColumn({.name = "added", .title = QStringLiteral("Added"), .kind = kGridDate});
+    grid.AddColumn({.name = "groupcode",
+                    .title = QStringLiteral("Group"),
+                    .width = 150,
+                    .kind = kGridLookup});
     grid.SetLookup("groupcode", "gridgroups", "groupcode", "groupname", 0);
     const int id = db.OpenAll("griditems");
     ASSERT_TRUE(grid.Bind(db.Connection(), id));
@@ -85,12 +87,16 @@ TEST_F(GridPrinting, BoundGridPrintsEveryRowUnderTheCompanyHeaderOnEachPage) {
 TEST_F(GridPrinting, UnboundGridWithoutCompanyNamePrintsThePlaceholders) {
     GridOwner owner;
     DataGrid& grid = *owner.grid;
-    grid.AddColumn("code", QStringLiteral("Code"), 100, kAlignLeft, false, kGridText);
-    grid.AddColumn("amount", QStringLiteral("Amount"), 100, kAlignRight, false, kGridNumber);
+    grid.AddColumn({.name = "code", .title = QStringLiteral("Code")});
+    grid.AddColumn({.name = "amount",
+                    .title = QStringLiteral("Amount"),
+                    .alignment = kAlignRight,
+                    .kind = kGridNumber});
 
     // No rows: nothing printed, no dialog.
     EXPECT_FALSE(grid.Print(false, false));
-    for (const char* code : {"ALPHA", "BRAVO"}) {
+    // Cells hold stored Windows-1252 bytes: "Ærø" and "QUÉBEC".
+    for (const char* code : {"ALPHA", "BRAVO", "\xC6r\xF8", "QU\xC9" "BEC"}) {
         grid.AddRow();
         grid.SetValue("code", code);
         grid.SetValue("amount", "12.50");
@@ -105,6 +111,8 @@ TEST_F(GridPrinting, UnboundGridWithoutCompanyNamePrintsThePlaceholders) {
     EXPECT_TRUE(text.contains(QStringLiteral("Address")));
     EXPECT_TRUE(text.contains(QStringLiteral("ALPHA")));
     EXPECT_TRUE(text.contains(QStringLiteral("BRAVO")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\u00C6r\u00F8")));
+    EXPECT_TRUE(text.contains(QStringLiteral("QU\u00C9BEC")));
     EXPECT_EQ(text.count(QLatin1Char('\f')), 1);
     EXPECT_TRUE(messages.ScriptProblems().isEmpty());
 }

@@ -23,10 +23,21 @@ class UnboundGrid : public ::testing::Test {
 protected:
     UnboundGrid() : owner({500, 300}) {
         grid().SetTitle(QStringLiteral("States"));
-        grid().AddColumn("code", QStringLiteral("State Code"), 140, kAlignLeft, true, kGridText);
-        grid().AddColumn("name", QStringLiteral("State Name"), 200, kAlignLeft, true, kGridText);
-        grid().AddColumn("tax", QStringLiteral("Tax"), 100, kAlignRight, true, kGridNumber, "", 3,
-                         2);
+        grid().AddColumn({.name = "code",
+                          .title = QStringLiteral("State Code"),
+                          .width = 140,
+                          .editable = true});
+        grid().AddColumn({.name = "name",
+                          .title = QStringLiteral("State Name"),
+                          .width = 200,
+                          .editable = true});
+        grid().AddColumn({.name = "tax",
+                          .title = QStringLiteral("Tax"),
+                          .alignment = kAlignRight,
+                          .editable = true,
+                          .kind = kGridNumber,
+                          .integerDigits = 3,
+                          .decimals = 2});
         QApplication::processEvents();
     }
 
@@ -167,9 +178,19 @@ TEST_F(UnboundGrid, TabWalksTheCellsAndLeavesTheGridAtEitherEnd) {
 
 TEST_F(UnboundGrid, TypingFollowsTheColumnsRules) {
     Fill(1);
-    grid().AddColumn("flag", QStringLiteral("Flag"), 50, kAlignCentre, true, kGridCheckBox);
+    grid().AddColumn({.name = "flag",
+                      .title = QStringLiteral("Flag"),
+                      .width = 50,
+                      .alignment = kAlignCentre,
+                      .editable = true,
+                      .kind = kGridCheckBox});
     grid().SetCheckValues("flag", "Y", "N");
-    grid().AddColumn("day", QStringLiteral("Day"), 90, kAlignCentre, true, kGridDate);
+    grid().AddColumn({.name = "day",
+                      .title = QStringLiteral("Day"),
+                      .width = 90,
+                      .alignment = kAlignCentre,
+                      .editable = true,
+                      .kind = kGridDate});
     ASSERT_TRUE(grid().SetValue("flag", "y"));
     ASSERT_TRUE(grid().SetValue("day", "20031225"));
     EXPECT_EQ(grid().Model().ShownText(0, 4), "12/25/2003");

@@ -24,10 +24,12 @@
 #include "sales/InvoiceItemDialog.h"
 #include "sales/MainPage.h"
 #include "sales/PaymentDialog.h"
+#include "sales/ReceiptPrinter.h"
 #include "sales/RegisterView.h"
 #include "sales/SalePrinter.h"
 #include "shell/Configuration.h"
 #include "tests/sales/SalesTestSupport.h"
+#include "tests/server/ServerProcess.h"
 #include "ui/ScriptedMessageService.h"
 
 namespace varnly::sales {
@@ -482,6 +484,23 @@ TEST_F(RegisterWidgetTest, ACashSalePrintsItsReceiptAndOpensTheDrawer) {
     EXPECT_EQ(view_->Model().LineCount(), 0);
 }
 
+TEST_F(RegisterWidgetTest, AReceiptPrinterDeviceGetsTheReceiptAsText) {
+    const std::string device = root_.File("lp0");
+    std::ofstream(device).flush();
+    ReceiptSettings settings;
+    settings.printer = device;
+    settings.paper_width_mm = 58;
+    std::string error;
+    ASSERT_TRUE(PrintReceipt(settings, {"CORNER SHOP", "Total: 4.00"}, error)) << error;
+    std::ifstream in(device, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(written.rfind("CORNER SHOP\nTotal: 4.00\n", 0), 0u) << written;
+
+    settings.printer = root_.File("missing-lp");
+    EXPECT_FALSE(PrintReceipt(settings, {"X"}, error));
+    EXPECT_NE(error.find("missing-lp"), std::string::npos);
+}
+
 TEST_F(RegisterWidgetTest, PaymentDialogWantsADate) {
     PaymentDialog dialog;
     dialog.SetEntry(PaymentEntry{"", "", "10.00", "10.00", "CASH", "", ""});
@@ -533,6 +552,57 @@ TEST_F(RegisterWidgetTest, ALongSalePrintsOnSeveralPagesEachWithHeaderAndTotals)
                       {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                        QStringLiteral("-singlefile"), pdf,
                        QStringLiteral(VARNLY_SCREENSHOT_DIR "/printed_sale_page")});
+}
+
+// The same register on a database served by a qdmserver.
+class NetworkRegisterTest : public RegisterWidgetTest {
+protected:
+    void SetUp() override {
+        testing::ShopTest::SetUp();
+        connection_.Disconnect();
+        ASSERT_TRUE(server_.Start({"--database", path_, "--port", "0"})) << server_.Log();
+        ASSERT_EQ(connection_.CreateSocketWindow(path_, "W", "127.0.0.1", server_.Port()), 1);
+        shell::ScreenContext context{connection_, "4"};
+        context.permissions.GrantAll();
+        page_ = std::make_unique<MainPage>(context);
+        page_->resize(1100, 720);
+        page_->show();
+        view_ = page_->View();
+        view_->setFocus();
+    }
+
+    server::testing::ServerProcess server_;
+};
+
+TEST_F(NetworkRegisterTest, ASaleRungUpAndStoredThroughTheServer) {
+    TypeText(view_, QStringLiteral("SC7"));
+    PressKey(view_, Qt::Key_Return);
+    PressKey(view_, Qt::Key_Backspace);
+    TypeText(view_, QStringLiteral("3"));
+    PressKey(view_, Qt::Key_Return);
+    PressKey(view_, Qt::Key_Return);
+    Scan(QStringLiteral("SC8"));
+    ASSERT_EQ(view_->Model().LineCount(), 2);
+    PayWith("CASH", "100");
+    ClickButton(RegisterCommand::kSaveOrder);
+
+    // 3 x 19.99 at 7.5 % and 12.49 at 8.25 %: 64.46775 + 13.520425
+    EXPECT_EQ(Value("invoice_header", "identityinvoiceno", "1", "invoicetotal"), "77.99");
+    EXPECT_EQ(Value("invoice_header", "identityinvoiceno", "1", "paymentby"), "CASH");
+    const auto details = Rows("invoice_detail", {"identityitemno", "orderquantity", "itemtotal"});
+    ASSERT_EQ(details.size(), 2u);
+    EXPECT_EQ(details[0].at("orderquantity"), "3.00");
+    EXPECT_EQ(details[0].at("itemtotal"), "64.47");
+    EXPECT_EQ(details[1].at("itemtotal"), "13.52");
+    EXPECT_EQ(Stock("7"), "7");
+    EXPECT_EQ(Stock("8"), "4");
+
+    WhenModalShown([](QWidget* modal) {
+        Click(qobject_cast<controls::SelectionDialog*>(modal)->OkButton());
+    });
+    ClickButton(RegisterCommand::kViewOrder);
+    EXPECT_TRUE(view_->Model().IsReadOnly());
+    EXPECT_EQ(view_->Model().LineCount(), 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The grid pages of System Setup: States/Provinces and Access Levels.
 
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -97,6 +98,80 @@ TEST_F(SetupGridPagesTest, StatesAreAddedModifiedAndDeletedAtOnce) {
     EXPECT_EQ(messages_.MessageBoxes()[1].caption, "Confirm Deletion");
     EXPECT_EQ(messages_.MessageBoxes()[1].buttons, ui::MessageButtons::YesNo);
     EXPECT_EQ(testing::RowCount(connection_, "states"), seeded);
+    EXPECT_TRUE(messages_.ScriptProblems().isEmpty());
+}
+
+// Accented names go through the State dialog, the grid and the database file
+// as single-byte Windows-1252 and come back unchanged; a character the code
+// page has no byte for is refused in the dialog, which stays open.
+TEST_F(SetupGridPagesTest, AccentedStateNamesRoundTripAsWindows1252) {
+    SystemSetupDialog dialog(connection_);
+    dialog.show();
+    auto* page = Open<StatesPage>(dialog, SetupPageId::kStates);
+    ASSERT_NE(page, nullptr);
+    const struct {
+        const char* abbreviation;
+        QString typed;
+        QString name;  // the dialog turns what is typed into capitals
+        std::string stored;
+    } states[] = {
+        {"QC", QStringLiteral("Qu\u00E9bec"), QStringLiteral("QU\u00C9BEC"), "QU\xC9" "BEC"},
+        {"AE", QStringLiteral("\u00C6r\u00F8"), QStringLiteral("\u00C6R\u00D8"), "\xC6R\xD8"},
+    };
+    for (const auto& state : states) {
+        Answer<StateDialog>([&](StateDialog* d) {
+            TypeText(d->AbbreviationField(), state.abbreviation);
+            d->NameField()->setText(state.typed);
+        });
+        page->AddState();
+        EXPECT_EQ(State(state.abbreviation), state.stored) << state.abbreviation;
+    }
+
+    // The file holds the code page's bytes, not UTF-8.
+    connection_.Disconnect();
+    QFile file(QString::fromStdString(path_));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    EXPECT_TRUE(bytes.contains("QU\xC9" "BEC"));
+    EXPECT_TRUE(bytes.contains("\xC6R\xD8"));
+    EXPECT_FALSE(bytes.contains("QU\xC3\x89" "BEC"));
+    ASSERT_EQ(connection_.OpenDatabase(path_, "VARNLY"), 1);
+
+    SystemSetupDialog reopened(connection_);
+    reopened.show();
+    page = Open<StatesPage>(reopened, SetupPageId::kStates);
+    ASSERT_NE(page, nullptr);
+    controls::DataGrid* grid = page->Grid();
+    for (const auto& state : states) {
+        ASSERT_TRUE(grid->FindRow("abbreviation", state.abbreviation, true));
+        Answer<StateDialog>([&](StateDialog* d) { EXPECT_EQ(d->StateName(), state.name); },
+                            true);
+        emit grid->activated(grid->CurrentRow());
+    }
+    const QString pdf = QString::fromStdString(root_.File("states.pdf"));
+    messages_.PrintToPdf(pdf);
+    ASSERT_TRUE(grid->Print(false, false));
+    const QString printed = varnly::testing::PdfText(pdf);
+    for (const auto& state : states) {
+        EXPECT_TRUE(printed.contains(state.name)) << state.abbreviation;
+    }
+
+    messages_.Press(ui::MessageAnswer::Ok);
+    Answer<StateDialog>(
+        [&](StateDialog* d) {
+            TypeText(d->AbbreviationField(), "LD");
+            d->NameField()->setText(QStringLiteral("\u0141\u00F3d\u017A"));  // Łódź
+            Click(d->OkButton());
+            EXPECT_TRUE(d->isVisible());
+        },
+        true);
+    page->AddState();
+    EXPECT_EQ(State("LD"), "<missing>");
+    ASSERT_FALSE(messages_.MessageBoxes().empty());
+    EXPECT_EQ(messages_.MessageBoxes().back().text,
+              QStringLiteral("The character \"\u0141\" cannot be stored in the database."));
+    EXPECT_EQ(messages_.MessageBoxes().back().caption, QStringLiteral("Invalid Character"));
     EXPECT_TRUE(messages_.ScriptProblems().isEmpty());
 }
 

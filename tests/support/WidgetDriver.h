@@ -31,6 +31,10 @@ void Wheel(QWidget* widget, int steps, QPoint pos = {});
 // reviewers to look at, and returns the file's path (empty on failure).
 QString SaveScreenshot(QWidget* widget, const QString& name);
 
+// The text of a PDF file as pdftotext lays it out; empty when it cannot be
+// read.
+QString PdfText(const QString& path);
+
 // Runs `action` as soon as the event loop runs, i.e. once a modal dialog
 // opened by the caller's next statement is showing. A watchdog closes any
 // modal dialog still open after `timeoutMs`, so that a test that fails to
