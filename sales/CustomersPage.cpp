@@ -51,8 +51,9 @@ CustomersPage::CustomersPage(dbaccess::DatabaseConnection& connection, std::stri
         {customers::kCustomerAddress, "Address", 80},
     };
     for (const auto& c : columns) {
-        grid_->AddColumn(Column(c.column), QString::fromLatin1(c.title), c.width,
-                         controls::kAlignLeft, false, controls::kGridText);
+        grid_->AddColumn({.name = Column(c.column),
+                          .title = QString::fromLatin1(c.title),
+                          .width = c.width});
     }
     if (customers_->Open(Column(customers::kTable))) {
         grid_->Bind(connection, customers_->Id());

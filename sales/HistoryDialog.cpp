@@ -28,8 +28,8 @@ namespace customers = model::customers;
 struct ColumnSpec {
     const char* name;
     const char* title;
-    int alignment;
-    int kind;
+    controls::GridAlignment alignment;
+    controls::GridColumnKind kind;
 };
 
 // Number columns show 9 whole digits and 2 decimals; every column is read-only.
@@ -59,8 +59,13 @@ void AddColumns(controls::DataGrid& grid, HistoryKind kind) {
     };
     const auto add = [&grid](const auto& columns, int width) {
         for (const ColumnSpec& c : columns) {
-            grid.AddColumn(c.name, QString::fromLatin1(c.title), width, c.alignment, false, c.kind,
-                           {}, 9, 2);
+            grid.AddColumn({.name = c.name,
+                            .title = QString::fromLatin1(c.title),
+                            .width = width,
+                            .alignment = c.alignment,
+                            .kind = c.kind,
+                            .integerDigits = 9,
+                            .decimals = 2});
         }
     };
     switch (kind) {
