@@ -65,9 +65,9 @@ AccessLevelsPage::AccessLevelsPage(dbaccess::DatabaseConnection& connection, QWi
       delete_(new QPushButton(QStringLiteral("Delete Access Code"), this)) {
     grid_->SetTitle(QStringLiteral("Security Access Codes"));
     grid_->AddColumn({.name = "accesscode", .title = QStringLiteral("AccessCode"), .width = 200});
-    if (codes_->Open("accesslevel")) {
-        grid_->Bind(connection, codes_->Id());
-    }
+    // Without its recordset the grid would keep rows of its own: an add
+    // would show a row that is stored nowhere. The buttons stay off then.
+    const bool bound = codes_->Open("accesslevel") && grid_->Bind(connection, codes_->Id());
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add_);
@@ -78,6 +78,7 @@ AccessLevelsPage::AccessLevelsPage(dbaccess::DatabaseConnection& connection, QWi
     layout->addWidget(grid_, 1);
     layout->addLayout(buttons);
 
+    for (QPushButton* button : {add_, edit_, delete_}) button->setEnabled(bound);
     connect(add_, &QPushButton::clicked, this, &AccessLevelsPage::AddAccessCode);
     connect(edit_, &QPushButton::clicked, this, &AccessLevelsPage::EditAccessCode);
     connect(delete_, &QPushButton::clicked, this, &AccessLevelsPage::DeleteAccessCode);
@@ -91,6 +92,9 @@ AccessLevelsPage::~AccessLevelsPage() {
 }
 
 void AccessLevelsPage::AddAccessCode() {
+    if (!add_->isEnabled()) {
+        return;  // no recordset: nothing could be stored
+    }
     std::string code;
     PermissionSet permissions;
     if (!EditInDialog(this, code, permissions)) {

@@ -69,10 +69,10 @@ ConnectionParameters Configuration::ReadConnectionParameters() const {
     ConnectionParameters parameters;
     parameters.network = MultiUser();
     parameters.databaseFile =
-        Read(parameters.network ? kNetwork : kLocal, "DatabaseFile", "", kPathValue);
+        parameters.network ? NetworkDatabaseFile() : LocalDatabaseFile();
     parameters.serverPort = Read(kNetwork, "ServerPort", kDefaultServerPort, kShortValue);
-    parameters.serverIp = Read(kNetwork, "ServerIP", "", kShortValue);
-    parameters.imageFolder = Read(kImages, "ImageFolder", "", kPathValue);
+    parameters.serverIp = ServerIp();
+    parameters.imageFolder = ImageFolder();
     return parameters;
 }
 

@@ -32,9 +32,9 @@ StatesPage::StatesPage(dbaccess::DatabaseConnection& connection, QWidget* parent
     grid_->SetTitle(QStringLiteral("States/Provinces Setup"));
     grid_->AddColumn({.name = "abbreviation", .title = QStringLiteral("State Code"), .width = 140});
     grid_->AddColumn({.name = "statename", .title = QStringLiteral("State Name"), .width = 200});
-    if (states_->Open("states")) {
-        grid_->Bind(connection, states_->Id());
-    }
+    // Without its recordset the grid would keep rows of its own: an add
+    // would show a row that is stored nowhere. The buttons stay off then.
+    const bool bound = states_->Open("states") && grid_->Bind(connection, states_->Id());
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add_);
@@ -45,6 +45,7 @@ StatesPage::StatesPage(dbaccess::DatabaseConnection& connection, QWidget* parent
     layout->addWidget(grid_, 1);
     layout->addLayout(buttons);
 
+    for (QPushButton* button : {add_, modify_, delete_}) button->setEnabled(bound);
     connect(add_, &QPushButton::clicked, this, &StatesPage::AddState);
     connect(modify_, &QPushButton::clicked, this, &StatesPage::ModifyState);
     connect(delete_, &QPushButton::clicked, this, &StatesPage::DeleteState);

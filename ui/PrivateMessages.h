@@ -33,6 +33,9 @@ inline constexpr int WM_PAGE_RESIZE = WM_USER + 2001;
 // runs only after the window is on screen and the event loop runs. It travels
 // as a posted QEvent of type QEvent::User + 101.
 inline constexpr int WM_START_LOGIN = WM_USER + 101;
+// The main window posts this to itself once the user has answered the message
+// about a lost database server connection (QEvent::User + 102).
+inline constexpr int WM_CONNECTION_LOST = WM_USER + 102;
 
 static_assert(WM_GRID_ROWCHANGED == 0x0404 && WM_DATE_CHOSEN == 0x0407);
 
