@@ -146,7 +146,7 @@ int DataGrid::AddColumn(const std::string& name, const QString& title, int width
                       .decimals = decimals});
 }
 
-int DataGrid::AddColumn(const GridColumnSpec& spec) { return model_.AddColumn(spec); }
+int DataGrid::AddColumn(const GridColumnOptions& options) { return model_.AddColumn(options); }
 
 bool DataGrid::SetCheckValues(const std::string& column, const std::string& checked,
                               const std::string& unchecked) {

@@ -47,7 +47,7 @@ public:
     void SetTitle(const QString& title);
     // Appends a column and returns its index; every row held gets an empty
     // cell for it. Date columns are never editable.
-    int AddColumn(const GridColumnSpec& spec);
+    int AddColumn(const GridColumnOptions& options);
     // The positional form, kept only until every caller uses the one above.
     int AddColumn(const std::string& name, const QString& title, int width, int alignment,
                   bool editable, int kind, const std::string& mask = {}, int integerDigits = 9,
