@@ -42,6 +42,12 @@ public:
     virtual WorkloadResult Update(const std::vector<UpdateRun>& runs, int round) = 0;
     // Compacts the whole database.
     virtual WorkloadResult Rebuild() = 0;
+    // One sale per three items: the next invoice number from identitykeys,
+    // the stock of each item lowered by one, a header row and three line
+    // rows. Ours commits as the register does (number, each stock change,
+    // header set, lines set); SQLite in one transaction per sale. full asks
+    // for commits that survive a power cut (synchronous=FULL in SQLite).
+    virtual WorkloadResult CommitSmall(const std::vector<int>& sale_items, bool full) = 0;
 
     // Checks the database's files; findings are appended, false when the check
     // could not run. Databases without a checker report nothing.

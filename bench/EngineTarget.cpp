@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #if __has_include("engine/Verifier.h")
 #include "engine/Verifier.h"
@@ -29,7 +30,11 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-EngineTarget::EngineTarget(std::string data_path) : data_path_(std::move(data_path)) {}
+// SQLite runs in WAL mode with synchronous=NORMAL: commits all or nothing,
+// without waiting for the disk. Ours does the same.
+EngineTarget::EngineTarget(std::string data_path) : data_path_(std::move(data_path)) {
+    engine_.SetDurability(engine::Durability::kNormal);
+}
 
 EngineTarget::~EngineTarget() { engine_.CloseDatabase(); }
 
@@ -62,7 +67,8 @@ bool EngineTarget::Create(std::string& error) {
         engine_.GetLastErrorText(error);
         return false;
     }
-    for (const TableShape* table : {&RetailData::Inventory(), &RetailData::InvoiceDetail()}) {
+    for (const TableShape* table : {&RetailData::Inventory(), &RetailData::InvoiceDetail(),
+                                    &RetailData::InvoiceHeader(), &RetailData::IdentityKeys()}) {
         if (engine_.AppendTable(table->name) != 1) {
             engine_.GetLastErrorText(error);
             return false;
@@ -75,7 +81,17 @@ bool EngineTarget::Create(std::string& error) {
             }
         }
     }
-    return true;
+    int rs = 0;
+    const bool keyed = engine_.CreateRecordset(rs) == 1 && engine_.RecordsetOpen(rs, "identitykeys") == 1 &&
+                       engine_.RecordsetAddRow(rs) == 1 &&
+                       engine_.RecordsetSetFieldValue(rs, "keyname", RetailData::kInvoiceKey) == 1 &&
+                       engine_.RecordsetSetFieldValue(rs, "keyvalue", RetailData::kFirstInvoiceNumber) == 1 &&
+                       engine_.RecordsetUpdate(rs) == 1;
+    engine_.RecordsetClose(rs);
+    if (!keyed) {
+        engine_.GetLastErrorText(error);
+    }
+    return keyed;
 }
 
 bool EngineTarget::LoadTable(const TableShape& table, int row_count, const RetailData& data,
@@ -327,6 +343,108 @@ WorkloadResult EngineTarget::Rebuild() {
     }
     timer.Stop();
     result.ms = timer.Milliseconds();
+    return result;
+}
+
+int EngineTarget::OpenWhere(const char* table, const char* column, const std::string& value) {
+    int rs = 0;
+    if (engine_.CreateRecordset(rs) != 1) {
+        return 0;
+    }
+    if (engine_.RecordsetAddFilterColumn(rs, column, "=", value.c_str(), 0, 0) != 1 ||
+        engine_.RecordsetOpen(rs, table) != 1) {
+        engine_.RecordsetClose(rs);
+        return 0;
+    }
+    return rs;
+}
+
+bool EngineTarget::AddToStock(int rs, const char* column, long long change, std::string& now) {
+    std::string text;
+    if (engine_.RecordsetMoveFirst(rs) != 1 || engine_.RecordsetLockCurrentRecord(rs) != 1 ||
+        engine_.RecordsetGetFieldValue(rs, column, text) != 1) {
+        return false;
+    }
+    now = std::to_string(std::strtoll(text.c_str(), nullptr, 10) + change);
+    return engine_.RecordsetSetFieldValue(rs, column, now.c_str()) == 1 &&
+           engine_.RecordsetUpdate(rs) == 1 && engine_.RecordsetUnlockCurrentRecord(rs) == 1;
+}
+
+WorkloadResult EngineTarget::CommitSmall(const std::vector<int>& sale_items, bool full) {
+    WorkloadResult result;
+    Digest digest;
+    Stopwatch timer;
+    std::string error;
+    // The durability setting takes effect when the database opens.
+    engine_.CloseDatabase();
+    engine_.SetDurability(full ? engine::Durability::kFull : engine::Durability::kNormal);
+    if (!Open(error)) {
+        result.ok = false;
+        result.error = "OpenDatabase: " + error;
+        return result;
+    }
+    timer.Start();
+    std::string number;
+    std::string stock;
+    for (size_t first = 0; first + 3 <= sale_items.size() && result.ok; first += 3) {
+        // The invoice number, committed on its own.
+        int rs = OpenWhere("identitykeys", "keyname", RetailData::kInvoiceKey);
+        if (rs == 0 || !AddToStock(rs, "keyvalue", 1, number)) {
+            Fail(result, "identity key", rs);
+            break;
+        }
+        engine_.RecordsetClose(rs);
+        digest.Value(number);
+        // Each item's stock, committed at once.
+        for (size_t i = first; i < first + 3; ++i) {
+            rs = OpenWhere("inventory", "identityitemno", std::to_string(sale_items[i]));
+            if (rs == 0 || !AddToStock(rs, "currentinventory", -1, stock)) {
+                Fail(result, "stock", rs);
+                break;
+            }
+            engine_.RecordsetClose(rs);
+            digest.Value(stock);
+        }
+        digest.EndRow();
+        // The header set, then the lines set.
+        rs = OpenWhere("invoice_header", "identityinvoiceno", "-1");
+        const bool header = rs != 0 && engine_.RecordsetAddRow(rs) == 1 &&
+                            engine_.RecordsetSetFieldValue(rs, "identityinvoiceno", number.c_str()) == 1 &&
+                            engine_.RecordsetSetFieldValue(rs, "sdate", RetailData::kSaleDay) == 1 &&
+                            engine_.RecordsetSetFieldValue(rs, "invoicetotal", "29.97") == 1 &&
+                            engine_.RecordsetUpdate(rs) == 1;
+        if (!header || !result.ok) {
+            Fail(result, "header", rs);
+            break;
+        }
+        engine_.RecordsetClose(rs);
+        rs = OpenWhere("invoice_detail", "identityinvoiceno", "-1");
+        bool lines = rs != 0;
+        for (size_t i = first; i < first + 3 && lines; ++i) {
+            const std::string item = std::to_string(sale_items[i]);
+            lines = engine_.RecordsetAddRow(rs) == 1 &&
+                    engine_.RecordsetSetFieldValue(rs, "identityinvoiceno", number.c_str()) == 1 &&
+                    engine_.RecordsetSetFieldValue(rs, "identityitemno", item.c_str()) == 1 &&
+                    engine_.RecordsetSetFieldValue(rs, "sdate", RetailData::kSaleDay) == 1 &&
+                    engine_.RecordsetSetFieldValue(rs, "orderquantity", "1") == 1 &&
+                    engine_.RecordsetSetFieldValue(rs, "itemtotal", "9.99") == 1;
+        }
+        if (!lines || engine_.RecordsetUpdate(rs) != 1) {
+            Fail(result, "lines", rs);
+            break;
+        }
+        engine_.RecordsetClose(rs);
+        result.rows += 8;
+    }
+    timer.Stop();
+    engine_.CloseDatabase();
+    engine_.SetDurability(engine::Durability::kNormal);
+    if (!Open(error) && result.ok) {
+        result.ok = false;
+        result.error = "OpenDatabase: " + error;
+    }
+    result.ms = timer.Milliseconds();
+    result.digest = digest.Total();
     return result;
 }
 

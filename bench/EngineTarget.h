@@ -27,11 +27,17 @@ public:
     WorkloadResult Sort() override;
     WorkloadResult Update(const std::vector<UpdateRun>& runs, int round) override;
     WorkloadResult Rebuild() override;
+    WorkloadResult CommitSmall(const std::vector<int>& sale_items, bool full) override;
     bool Verify(std::vector<std::string>& findings, std::string& error) override;
 
     const std::string& DataPath() const { return data_path_; }
 
 private:
+    // A recordset of the table's rows where column = value; 0 on failure.
+    int OpenWhere(const char* table, const char* column, const std::string& value);
+    // Locks the recordset's first row, adds change to the number in column,
+    // commits and unlocks; now receives the new value.
+    bool AddToStock(int rs, const char* column, long long change, std::string& now);
     struct Filter {
         const char* column;
         const char* op;

@@ -23,6 +23,8 @@ TableShape SchemaTable(std::string_view name) {
 
 const TableShape kInventory = SchemaTable("inventory");
 const TableShape kInvoiceDetail = SchemaTable("invoice_detail");
+const TableShape kInvoiceHeader = SchemaTable("invoice_header");
+const TableShape kIdentityKeys = SchemaTable("identitykeys");
 
 constexpr int kDaysInYear = 365;
 constexpr int kLinesPerInvoice = 3;
@@ -78,6 +80,8 @@ std::string Number(long long value) { return std::to_string(value); }
 
 const TableShape& RetailData::Inventory() { return kInventory; }
 const TableShape& RetailData::InvoiceDetail() { return kInvoiceDetail; }
+const TableShape& RetailData::InvoiceHeader() { return kInvoiceHeader; }
+const TableShape& RetailData::IdentityKeys() { return kIdentityKeys; }
 
 RetailData::RetailData(int item_count, uint64_t seed) : item_count_(item_count), seed_(seed) {}
 

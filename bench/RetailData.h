@@ -35,6 +35,14 @@ class RetailData {
 public:
     static const TableShape& Inventory();
     static const TableShape& InvoiceDetail();
+    // The tables a sale touches besides those two.
+    static const TableShape& InvoiceHeader();
+    static const TableShape& IdentityKeys();
+    // The identity key that numbers invoices, and its value in a new database.
+    static constexpr const char* kInvoiceKey = "IDENTITYINVOICENO";
+    static constexpr const char* kFirstInvoiceNumber = "500000000";
+    // The sale day of the commit_small workload, outside the sales year.
+    static constexpr const char* kSaleDay = "20991231";
 
     explicit RetailData(int item_count, uint64_t seed = 20250101);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "bench/Digest.h"
 #include "bench/Stopwatch.h"
@@ -85,7 +86,8 @@ bool SqliteTarget::Create(std::string& error) {
         return false;
     }
     std::string sql = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
-    for (const TableShape* table : {&RetailData::Inventory(), &RetailData::InvoiceDetail()}) {
+    for (const TableShape* table : {&RetailData::Inventory(), &RetailData::InvoiceDetail(),
+                                    &RetailData::InvoiceHeader(), &RetailData::IdentityKeys()}) {
         sql += std::string("CREATE TABLE ") + table->name + " (";
         for (size_t c = 0; c < table->columns.size(); ++c) {
             sql += std::string(c > 0 ? ", " : "") + table->columns[c].name +
@@ -99,12 +101,97 @@ bool SqliteTarget::Create(std::string& error) {
             }
         }
     }
+    sql += std::string("INSERT INTO identitykeys (keyname, keyvalue) VALUES ('") + RetailData::kInvoiceKey +
+           "', " + RetailData::kFirstInvoiceNumber + ");";
     WorkloadResult result;
     if (!Exec(sql.c_str(), result)) {
         error = result.error;
         return false;
     }
     return true;
+}
+
+WorkloadResult SqliteTarget::CommitSmall(const std::vector<int>& sale_items, bool full) {
+    WorkloadResult result;
+    Digest digest;
+    Stopwatch timer;
+    if (!Exec(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", result)) {
+        return result;
+    }
+    timer.Start();
+    Statement read_key(db_, "SELECT keyvalue FROM identitykeys WHERE keyname = ?");
+    Statement write_key(db_, "UPDATE identitykeys SET keyvalue = ? WHERE keyname = ?");
+    Statement read_stock(db_, "SELECT currentinventory FROM inventory WHERE identityitemno = ?");
+    Statement write_stock(db_, "UPDATE inventory SET currentinventory = ? WHERE identityitemno = ?");
+    Statement header(db_, "INSERT INTO invoice_header (identityinvoiceno, sdate, invoicetotal) VALUES (?, ?, ?)");
+    Statement line(db_, "INSERT INTO invoice_detail (identityinvoiceno, identityitemno, sdate, orderquantity, "
+                        "itemtotal) VALUES (?, ?, ?, ?, ?)");
+    for (const Statement* s : {&read_key, &write_key, &read_stock, &write_stock, &header, &line}) {
+        if (!s->Ok()) {
+            Fail(result, "prepare");
+            timer.Stop();
+            return result;
+        }
+    }
+    // Runs a statement to its end; the first column of its row, if any, in *value.
+    const auto step = [&](const Statement& s, std::string* value) {
+        int rc = sqlite3_step(s.Get());
+        if (rc == SQLITE_ROW && value != nullptr) {
+            *value = Text(s.Get(), 0);
+            rc = sqlite3_step(s.Get());
+        }
+        sqlite3_reset(s.Get());
+        return rc == SQLITE_DONE;
+    };
+    std::string text;
+    for (size_t first = 0; first + 3 <= sale_items.size() && result.ok; first += 3) {
+        if (!Exec("BEGIN", result)) {
+            break;
+        }
+        sqlite3_bind_text(read_key.Get(), 1, RetailData::kInvoiceKey, -1, SQLITE_STATIC);
+        bool ok = step(read_key, &text);
+        const long long number = std::strtoll(text.c_str(), nullptr, 10) + 1;
+        sqlite3_bind_int64(write_key.Get(), 1, number);
+        sqlite3_bind_text(write_key.Get(), 2, RetailData::kInvoiceKey, -1, SQLITE_STATIC);
+        ok = ok && step(write_key, nullptr);
+        digest.Value(std::to_string(number));
+        for (size_t i = first; i < first + 3 && ok; ++i) {
+            sqlite3_bind_int64(read_stock.Get(), 1, sale_items[i]);
+            ok = step(read_stock, &text);
+            const std::string stock = std::to_string(std::strtoll(text.c_str(), nullptr, 10) - 1);
+            sqlite3_bind_text(write_stock.Get(), 1, stock.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(write_stock.Get(), 2, sale_items[i]);
+            ok = ok && step(write_stock, nullptr);
+            digest.Value(stock);
+        }
+        digest.EndRow();
+        sqlite3_bind_int64(header.Get(), 1, number);
+        sqlite3_bind_text(header.Get(), 2, RetailData::kSaleDay, -1, SQLITE_STATIC);
+        sqlite3_bind_text(header.Get(), 3, "29.97", -1, SQLITE_STATIC);
+        ok = ok && step(header, nullptr);
+        for (size_t i = first; i < first + 3 && ok; ++i) {
+            sqlite3_bind_int64(line.Get(), 1, number);
+            sqlite3_bind_int64(line.Get(), 2, sale_items[i]);
+            sqlite3_bind_text(line.Get(), 3, RetailData::kSaleDay, -1, SQLITE_STATIC);
+            sqlite3_bind_text(line.Get(), 4, "1", -1, SQLITE_STATIC);
+            sqlite3_bind_text(line.Get(), 5, "9.99", -1, SQLITE_STATIC);
+            ok = step(line, nullptr);
+        }
+        if (!ok) {
+            Fail(result, "sale");
+            Exec("ROLLBACK", result);
+            break;
+        }
+        if (!Exec("COMMIT", result)) {
+            break;
+        }
+        result.rows += 8;
+    }
+    timer.Stop();
+    Exec("PRAGMA synchronous=NORMAL", result);
+    result.ms = timer.Milliseconds();
+    result.digest = digest.Total();
+    return result;
 }
 
 bool SqliteTarget::LoadTable(const TableShape& table, int row_count, const RetailData& data,

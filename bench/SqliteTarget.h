@@ -33,6 +33,7 @@ public:
     WorkloadResult Sort() override;
     WorkloadResult Update(const std::vector<UpdateRun>& runs, int round) override;
     WorkloadResult Rebuild() override;
+    WorkloadResult CommitSmall(const std::vector<int>& sale_items, bool full) override;
 
 private:
     class Statement;

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -121,6 +122,8 @@ double SqliteLoad(const std::string& folder, const std::string& csv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The figures are printed with a decimal point whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
     int rows = 100000;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--rows") == 0) rows = std::atoi(argv[++i]);

@@ -27,13 +27,18 @@ using namespace varnly::bench;
 
 namespace {
 
-enum Workload { kLoad, kKeyLookup, kScanLookup, kDayLines, kSort, kUpdate, kRebuild, kWorkloadCount };
-const std::vector<std::string> kWorkloadNames = {"load", "key_lookup", "scan_lookup", "day_lines",
-                                                 "sort", "update",     "rebuild"};
+enum Workload {
+    kLoad, kKeyLookup, kScanLookup, kDayLines, kSort, kUpdate, kRebuild, kCommitSmall, kCommitSmallFull,
+    kWorkloadCount
+};
+const std::vector<std::string> kWorkloadNames = {"load",    "key_lookup", "scan_lookup",
+                                                 "day_lines", "sort",     "update",
+                                                 "rebuild", "commit_small", "commit_small_full"};
 
 constexpr int kKeyLookups = 2000;
 constexpr int kScanLookups = 50;
 constexpr int kDays = 50;
+constexpr int kSales = 2000;
 
 struct Options {
     int rows = 100000;
@@ -47,6 +52,7 @@ struct Inputs {
     std::vector<std::string> scancodes;
     std::vector<std::string> days;
     std::vector<UpdateRun> runs;
+    std::vector<int> sale_items;  // three a sale
 };
 
 void PrintUsage(std::FILE* out) {
@@ -120,6 +126,8 @@ WorkloadResult Run(BenchTarget& target, int workload, const RetailData& data,
         case kDayLines: return target.DayLines(inputs.days);
         case kSort: return target.Sort();
         case kUpdate: return target.Update(inputs.runs, rep);
+        case kCommitSmall: return target.CommitSmall(inputs.sale_items, false);
+        case kCommitSmallFull: return target.CommitSmall(inputs.sale_items, true);
         default: return target.Rebuild();
     }
 }
@@ -249,7 +257,7 @@ int main(int argc, char** argv) {
 
     const RetailData data(options.rows);
     const Inputs inputs{data.LookupItems(kKeyLookups), data.ScanCodes(kScanLookups),
-                        data.Days(kDays), data.UpdateRuns()};
+                        data.Days(kDays), data.UpdateRuns(), data.LookupItems(3 * kSales)};
 
     BenchReport report(kWorkloadNames);
     const std::string folder = work + "/db";

@@ -133,7 +133,7 @@ bool DataGrid::Attach(QWidget* owner, const QString& placeholderName) {
 
 void DataGrid::SetTitle(const QString& title) { model_.SetTitle(title); }
 
-int DataGrid::AddColumn(const GridColumnSpec& spec) { return model_.AddColumn(spec); }
+int DataGrid::AddColumn(const GridColumnOptions& options) { return model_.AddColumn(options); }
 
 bool DataGrid::SetCheckValues(std::string_view column, const std::string& checked,
                               const std::string& unchecked) {

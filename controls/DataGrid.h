@@ -51,7 +51,7 @@ public:
     void SetTitle(const QString& title);
     // Appends a column and returns its index; every row held gets an empty
     // cell for it. Date columns are never editable.
-    int AddColumn(const GridColumnSpec& spec);
+    int AddColumn(const GridColumnOptions& options);
     bool SetCheckValues(std::string_view column, const std::string& checked,
                         const std::string& unchecked);
     bool SetLookup(std::string_view column, std::string_view table, std::string_view keyColumn,

@@ -27,7 +27,7 @@ enum GridAlignment : int { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2 };
 //   grid->AddColumn({.name = "price", .title = QStringLiteral("Price"), .width = 80,
 //                    .alignment = kAlignRight, .editable = true, .kind = kGridNumber,
 //                    .decimals = 2});
-struct GridColumnSpec {
+struct GridColumnOptions {
     std::string name;    // recordset column; owners address columns by it, ignoring case
     QString title;       // header caption; "\n" starts a second line
     int width = 100;     // wanted width in pixels (narrowed once to the data area when wider)

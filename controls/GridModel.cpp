@@ -40,17 +40,17 @@ void GridModel::SetTitle(const QString& title) {
     Repaint();
 }
 
-int GridModel::AddColumn(const GridColumnSpec& spec) {
+int GridModel::AddColumn(const GridColumnOptions& options) {
     GridColumn column;
-    column.name = spec.name;
-    column.title = spec.title;
-    column.width = std::max(spec.width, 0);
-    column.alignment = spec.alignment;
-    column.kind = spec.kind;
-    column.editable = spec.editable && spec.kind != kGridDate;
-    column.mask = spec.mask;
-    column.integerDigits = spec.integerDigits;
-    column.decimals = spec.decimals;
+    column.name = options.name;
+    column.title = options.title;
+    column.width = std::max(options.width, 0);
+    column.alignment = options.alignment;
+    column.kind = options.kind;
+    column.editable = options.editable && options.kind != kGridDate;
+    column.mask = options.mask;
+    column.integerDigits = options.integerDigits;
+    column.decimals = options.decimals;
     columns_.push_back(std::move(column));
     page_.AddCell();
     Repaint();

@@ -78,7 +78,7 @@ public:
     const QString& Title() const { return title_; }
     // Appends a column (never editable for the date kind); every row held gets
     // an empty cell for it. Returns its index.
-    int AddColumn(const GridColumnSpec& spec);
+    int AddColumn(const GridColumnOptions& options);
     // False when there is no such column.
     bool SetCheckValues(const std::string& column, const std::string& checked,
                         const std::string& unchecked);

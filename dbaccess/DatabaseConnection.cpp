@@ -38,6 +38,7 @@ int DatabaseConnection::OpenDatabase(const std::string& path, const std::string&
     }
     connected_ = true;
     network_ = false;
+    lost_ = false;
     return 1;
 }
 
@@ -47,6 +48,7 @@ int DatabaseConnection::CreateSocketWindow(const std::string& /*path*/,
     if (connected_) {
         return 0;
     }
+    server_name_ = server_address + ":" + std::to_string(port);
     auto client = std::make_unique<NetworkClient>();
     if (reply_wait_) {
         client->SetReplyWaitForTesting(*reply_wait_);
@@ -57,6 +59,7 @@ int DatabaseConnection::CreateSocketWindow(const std::string& /*path*/,
     client_ = std::move(client);
     connected_ = true;
     network_ = true;
+    lost_ = false;
     return 1;
 }
 
@@ -101,10 +104,19 @@ void DatabaseConnection::SetReplyWaitForTesting(std::chrono::milliseconds wait) 
 std::optional<DatabaseConnection::Fields> DatabaseConnection::Call(std::string_view command,
                                                                    const Fields& arguments,
                                                                    std::string_view echo) {
-    if (!client_) {
+    if (!client_ || !connected_) {
         return std::nullopt;
     }
-    return client_->Call(command, arguments, echo.empty() ? command : echo);
+    std::optional<Fields> reply = client_->Call(command, arguments, echo.empty() ? command : echo);
+    if (!reply && client_->Broken()) {
+        client_.reset();
+        connected_ = false;
+        lost_ = true;
+        if (loss_listener_ != nullptr) {
+            loss_listener_->ConnectionLost(server_name_);
+        }
+    }
+    return reply;
 }
 
 int DatabaseConnection::CallStatus(std::string_view command, const Fields& arguments) {
@@ -199,6 +211,12 @@ int DatabaseConnection::SetLocationInformation(const engine::LocationInformation
     return CallStatus(wire::kSetLocationInformation,
                       {Data(in.company_name), Data(in.address), Data(in.city), Data(in.state),
                        Data(in.zip_code), Data(in.telephone), Data(in.fax), Data(in.email)});
+}
+
+std::string DatabaseConnection::LocalErrorText() const {
+    std::string text;
+    engine_.GetLastErrorText(text);
+    return FromBuffer(std::move(text));
 }
 
 int DatabaseConnection::GetLastErrorText(std::string& out) {

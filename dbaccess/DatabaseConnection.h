@@ -13,6 +13,19 @@ namespace varnly::dbaccess {
 
 class NetworkClient;
 
+// Told when the connection to the database server itself fails: a request
+// could not be sent, the server closed the connection, or no reply came
+// within the wait. A reply saying FAILED is an ordinary failed operation and
+// tells nothing.
+class ConnectionLossListener {
+public:
+    virtual ~ConnectionLossListener() = default;
+    // `server` is the server as "ADDRESS:PORT". Called once per loss, from
+    // inside the operation that found it, after the connection has been
+    // marked lost; the operation then returns 0.
+    virtual void ConnectionLost(const std::string& server) = 0;
+};
+
 // The one object through which program code reaches data. It serves every
 // call in one of two modes fixed when it is opened: local mode calls its own
 // StorageEngine; network mode sends each call to the database server as one
@@ -65,6 +78,14 @@ public:
     // connected flag (a server that went away is only noticed by a call).
     int IsConnected() const;
     bool IsNetwork() const { return network_; }
+    // True from a loss of the server connection until the next successful
+    // open or connect. A lost connection counts as not connected: every
+    // operation returns 0 at once without sending anything.
+    bool IsLost() const { return lost_; }
+    // The server of the last network connect, as "ADDRESS:PORT".
+    const std::string& ServerName() const { return server_name_; }
+    // Where a loss is reported; null (the default) reports nowhere. Not owned.
+    void SetLossListener(ConnectionLossListener* listener) { loss_listener_ = listener; }
 
     // Debug mode on shows every engine failure text through the failure display
     // (see SetFailureDisplay); off only stores the texts. Off at first. The
@@ -73,6 +94,9 @@ public:
     // The display that debug mode uses, provided by the user interface; null
     // (the default) means debug mode shows nothing. Not owned.
     void SetFailureDisplay(engine::FailureDisplay* display);
+    // Local mode: how hard the engine's commits work to survive a power cut
+    // (full by default); takes effect at the next OpenDatabase.
+    void SetDurability(engine::Durability durability) { engine_.SetDurability(durability); }
 
     // Local-only operations.
     // Creates an empty database without opening it; needs no open database and
@@ -93,6 +117,10 @@ public:
     int GetLocationInformation(engine::LocationInformation& out);
     int SetLocationInformation(const engine::LocationInformation& in);
     int GetLastErrorText(std::string& out);
+    // The local engine's last failure text, also while not connected: the
+    // reason of a failed OpenDatabase, Create or Rebuild (which leave the
+    // connection closed, so GetLastErrorText has nothing to ask).
+    std::string LocalErrorText() const;
 
     // Recordsets; the id is the one CreateRecordset issued.
     int CreateRecordset(int& id);
@@ -151,9 +179,12 @@ private:
     engine::StorageEngine engine_;
     std::unique_ptr<NetworkClient> client_;
     engine::FailureDisplay* failure_display_ = nullptr;
+    ConnectionLossListener* loss_listener_ = nullptr;
+    std::string server_name_;
     bool debug_mode_ = false;
     bool connected_ = false;
     bool network_ = false;
+    bool lost_ = false;
     std::optional<std::chrono::milliseconds> reply_wait_;
 };
 

@@ -76,6 +76,7 @@ bool NetworkClient::Connect(const std::string& address, int port) {
         return false;
     }
     pending_.clear();
+    broken_ = false;
     if (!ConnectSocket(fd_, to)) {
         Close();
         return false;
@@ -103,11 +104,21 @@ std::optional<std::vector<std::string>> NetworkClient::Call(std::string_view com
         return std::nullopt;
     }
     const std::optional<std::string> frame = WireCodec::BuildRequest(command, arguments);
-    if (!frame || !Send(*frame)) {
+    if (!frame) {
         return std::nullopt;
     }
-    std::optional<std::vector<std::string>> reply = Receive(echo);
-    if (!reply || WireCodec::IsFailed(*reply)) {
+    std::optional<std::vector<std::string>> reply;
+    if (Send(*frame)) {
+        reply = Receive(echo);
+    }
+    if (!reply) {
+        // Nothing more can travel on this connection: a late reply would only
+        // be mistaken for the answer to a later request.
+        broken_ = true;
+        Close();
+        return std::nullopt;
+    }
+    if (WireCodec::IsFailed(*reply)) {
         return std::nullopt;
     }
     return reply;

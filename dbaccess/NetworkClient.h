@@ -34,6 +34,11 @@ public:
     // Closes the connection; harmless when none is open.
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
+    // True once a call failed because of the connection itself (the send
+    // failed, the server closed the connection, or no reply came within the
+    // wait) rather than because the server answered FAILED. The connection is
+    // closed then; a new Connect clears it.
+    bool Broken() const { return broken_; }
 
     // Sends one request and waits for the reply whose field 0 is `echo`.
     // Returns the reply's fields, or nullopt when no connection is open, the
@@ -54,6 +59,7 @@ private:
     std::optional<std::vector<std::string>> Receive(std::string_view echo);
 
     int fd_ = -1;
+    bool broken_ = false;
     std::chrono::milliseconds wait_ = kReplyWait;
     WireCodec codec_;
     // Bytes read past the end of the last reply, kept for the next one.

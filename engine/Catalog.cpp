@@ -23,6 +23,25 @@ size_t SearchableSlots(const DefinitionHeader& header) {
     return static_cast<size_t>(std::clamp(header.TableCount(), 0, static_cast<int>(kMaxTables)));
 }
 
+// Counts and lengths that every reader of the definition can trust: a
+// damaged definition file must never size a buffer or a loop.
+bool IsSound(const TableDefinition& definition) {
+    const int count = definition.ColumnCount();
+    if (count < 0 || count > static_cast<int>(kMaxColumns) || definition.RecordLength() < 0 ||
+        definition.RecordLength() > static_cast<int>(kMaxRecordLength)) {
+        return false;
+    }
+    int64_t total = 0;
+    for (int j = 0; j < count; ++j) {
+        const int length = definition.ColumnLength(j);
+        if (length < 0 || length > static_cast<int>(kMaxRecordLength)) {
+            return false;
+        }
+        total += length;
+    }
+    return total <= static_cast<int64_t>(kMaxRecordLength);
+}
+
 int EffectiveLength(int type, int length, int precision, int scale) {
     if (type == 1 || type == 2) {
         return precision + scale + 1;
@@ -49,6 +68,13 @@ bool Catalog::Open(const std::string& path, bool shared) {
     cached_definitions_.clear();
     dirty_.clear();
     return file_.has_value();
+}
+
+void Catalog::Reload() {
+    ++generation_;
+    cached_header_.reset();
+    cached_definitions_.clear();
+    dirty_.clear();
 }
 
 void Catalog::Close() {
@@ -185,6 +211,10 @@ Catalog::Lookup Catalog::Find(std::string_view name, const TableDefinition** def
         }
         if (!EqualsIgnoringCase(found->Name(), name)) {
             error.Set("GetTableDef: Unable to match requested table name");
+            return Lookup::kFailed;
+        }
+        if (!IsSound(*found)) {
+            error.Set(("GetTableDef: " + file_->Path() + " is damaged; run qdmtool verify").c_str());
             return Lookup::kFailed;
         }
         *definition = found;

@@ -44,6 +44,9 @@ public:
     bool Open(const std::string& path, bool shared);
     void Close();
     bool IsShared() const { return shared_; }
+    platform::File* DefinitionFile() { return file_ ? &*file_ : nullptr; }
+    // Drops every definition held in memory, written or not (after a rollback).
+    void Reload();
 
     // Finds a table by its trimmed name, ignoring case. On kFound, *definition
     // points at the definition (valid until the next call on this catalogue) and

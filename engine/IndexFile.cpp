@@ -104,6 +104,9 @@ struct IndexFile::Impl {
         bool dirty = false;
     };
     std::list<std::pair<int64_t, CachedPage>> lru;
+    // Pages made dirty since the last Flush, so that a flush does not walk
+    // the whole cache; a page written meanwhile (evicted) is passed over.
+    std::vector<int64_t> dirty_pages;
     std::unordered_map<int64_t, std::list<std::pair<int64_t, CachedPage>>::iterator> cached;
     bool write_back = false;
     int64_t end = 0;  // write-back: the file's length once every page is written
@@ -156,6 +159,9 @@ struct IndexFile::Impl {
         }
         if (auto it = cached.find(offset); it != cached.end()) {
             it->second->second.page = page;
+            if (dirty && !it->second->second.dirty) {
+                dirty_pages.push_back(offset);
+            }
             it->second->second.dirty = it->second->second.dirty || dirty;
             lru.splice(lru.begin(), lru, it->second);
             return true;
@@ -169,6 +175,9 @@ struct IndexFile::Impl {
             lru.pop_back();
         }
         lru.emplace_front(offset, CachedPage{page, dirty});
+        if (dirty) {
+            dirty_pages.push_back(offset);
+        }
         cached.emplace(offset, lru.begin());
         return true;
     }
@@ -182,18 +191,31 @@ struct IndexFile::Impl {
 
     bool Flush() {
         std::vector<std::pair<int64_t, CachedPage*>> dirty;
-        for (auto& [offset, entry] : lru) {
-            if (entry.dirty) {
-                dirty.emplace_back(offset, &entry);
+        for (const int64_t offset : dirty_pages) {
+            if (auto it = cached.find(offset); it != cached.end() && it->second->second.dirty) {
+                dirty.emplace_back(offset, &it->second->second);
             }
         }
-        std::sort(dirty.begin(), dirty.end());
+        dirty_pages.clear();
+        // New pages first, in file order, then the pages that existed: a split
+        // leaves every entry reachable until the old page and its parent are
+        // rewritten to point at the new pages.
+        const int64_t old_end = file_length;
+        std::sort(dirty.begin(), dirty.end(), [old_end](const auto& a, const auto& b) {
+            const bool a_new = a.first >= old_end;
+            const bool b_new = b.first >= old_end;
+            return a_new != b_new ? a_new : a.first < b.first;
+        });
+        dirty.erase(std::unique(dirty.begin(), dirty.end(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    dirty.end());
         bool ok = true;
         for (auto& [offset, entry] : dirty) {
             if (WriteToFile(offset, entry->page)) {
                 entry->dirty = false;
             } else {
                 ok = false;
+                dirty_pages.push_back(offset);  // tried again by the next flush
             }
         }
         return ok;
@@ -317,7 +339,15 @@ struct IndexFile::Impl {
         return count >= 0 && count <= IndexPage::kSplitCount ? bytes : nullptr;
     }
 
+    // More pages than the file holds: a walk along the links that crosses
+    // this many has met a loop that damage made.
+    int64_t PageLimit() const {
+        return std::max({end, file_length, shared ? file.Length() : int64_t{0}}) / kPageSize + 2;
+    }
+
     bool Walk(const IndexCursor& from, bool forward, const IndexFile::Visitor& visit) {
+        const int64_t limit = PageLimit();
+        int64_t crossed = 0;
         IndexPage copy;
         int64_t offset = from.page;
         const char* bytes = LeafForWalk(offset, copy);
@@ -354,7 +384,7 @@ struct IndexFile::Impl {
             if (offset == kNone) {
                 return true;
             }
-            if ((bytes = LeafForWalk(offset, copy)) == nullptr) {
+            if (++crossed > limit || (bytes = LeafForWalk(offset, copy)) == nullptr) {
                 return false;
             }
             slot = forward ? 1 : IndexPageView(bytes).Count();
@@ -414,7 +444,7 @@ struct IndexFile::Impl {
     // Stands on the first live entry at or after `slot` of the leaf, following
     // the next links. `page` holds the leaf at `offset`.
     bool Forward(int64_t offset, IndexPage& page, int slot, IndexCursor& cursor) {
-        while (true) {
+        for (int64_t crossed = 0, limit = PageLimit(); crossed <= limit; ++crossed) {
             for (; slot <= page.Count(); ++slot) {
                 if (!page.Deleted(slot)) {
                     FillCursor(offset, page, slot, cursor);
@@ -427,12 +457,13 @@ struct IndexFile::Impl {
             }
             slot = 1;
         }
+        return false;
     }
 
     // Stands on the last live entry at or before `slot` of the leaf (0 meaning
     // before the first), following the previous links.
     bool Backward(int64_t offset, IndexPage& page, int slot, IndexCursor& cursor) {
-        while (true) {
+        for (int64_t crossed = 0, limit = PageLimit(); crossed <= limit; ++crossed) {
             for (slot = std::min(slot, page.Count()); slot >= 1; --slot) {
                 if (!page.Deleted(slot)) {
                     FillCursor(offset, page, slot, cursor);
@@ -445,6 +476,7 @@ struct IndexFile::Impl {
             }
             slot = page.Count();
         }
+        return false;
     }
 
     // Stands on the first live entry at or after (forward) or the last live
@@ -726,6 +758,20 @@ void IndexFile::SetWriteBack(bool on) {
 bool IndexFile::Flush() { return !impl_ || impl_->Flush(); }
 
 bool IndexFile::Sync() { return impl_ && impl_->Flush() && impl_->file.Sync(); }
+
+platform::File* IndexFile::PageFile() { return impl_ ? &impl_->file : nullptr; }
+
+void IndexFile::Reload() {
+    if (!impl_) {
+        return;
+    }
+    impl_->lru.clear();
+    impl_->cached.clear();
+    impl_->dirty_pages.clear();
+    impl_->window.Release();
+    impl_->last_read = -1;
+    impl_->file_length = impl_->end = std::max<int64_t>(0, impl_->file.Length());
+}
 
 bool IndexFile::IsOpen() const {
     return impl_ != nullptr;

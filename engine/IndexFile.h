@@ -45,6 +45,9 @@ public:
     // Writes what write-back holds, then closes.
     void CloseIndexFile();
     bool IsOpen() const;
+    platform::File* PageFile();
+    // Drops every page held in memory, written or not (after a rollback).
+    void Reload();
 
     bool Insert(std::string_view key, int64_t payload);
     // Marks the first live entry with this key and payload removed.

@@ -1,6 +1,7 @@
 #include "engine/Rebuilder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/IndexFile.h"
 #include "engine/RecordHeader.h"
 #include "engine/RecordStore.h"
+#include "engine/RollbackJournal.h"
 #include "engine/SortKeys.h"
 #include "engine/StorageEngine.h"
 #include "engine/TableDefinition.h"
@@ -365,6 +367,106 @@ bool Rebuilder::Fail(const char* text) {
     return false;
 }
 
+std::string Rebuilder::SwitchRecordPath(const std::string& data_path) {
+    return FolderOf(data_path) + "Rebuilt.qsw";
+}
+
+std::vector<std::string> Rebuilder::RebuildFilePaths(const std::string& data_path) {
+    const std::string folder = FolderOf(data_path);
+    return {folder + "Rebuilt.qdf", folder + "Rebuilt.qix", folder + "Rebuilt.qdb", folder + "offsets.qof"};
+}
+
+namespace {
+
+// The exchanges of a rebuild, in order: each new file with the old file it replaces.
+std::vector<std::pair<std::string, std::string>> SwitchPairs(const std::string& data_path) {
+    const std::vector<std::string> rebuilt = Rebuilder::RebuildFilePaths(data_path);
+    return {{rebuilt[0], StorageEngine::DefinitionPath(data_path)},
+            {rebuilt[1], StorageEngine::IndexPath(data_path)},
+            {rebuilt[2], data_path}};
+}
+
+// Writes the switch record: the data path and the identities of the three
+// new files, on the disk before any exchange.
+bool WriteSwitchRecord(const std::string& data_path) {
+    std::string text = "QDMSWITCH1\n" + data_path + "\n";
+    for (const auto& [rebuilt, old] : SwitchPairs(data_path)) {
+        const uint64_t identity = platform::FileIdentity(rebuilt);
+        if (identity == 0) {
+            return false;
+        }
+        text += std::to_string(identity) + "\n";
+    }
+    const std::string path = Rebuilder::SwitchRecordPath(data_path);
+    std::optional<File> record = File::Create(path, File::Access::Exclusive);
+    const bool written = record && record->WriteAt(0, text.data(), text.size()) && record->Sync() &&
+                         record->Close();
+    if (!written) {
+        platform::RemoveFile(path);
+        return false;
+    }
+    return platform::SyncFolder(FolderOf(data_path));
+}
+
+// Removes the rebuild's files (the old database files, once switched), then
+// the switch record.
+bool RemoveSwitched(const std::string& data_path) {
+    bool removed = true;
+    for (const std::string& path : Rebuilder::RebuildFilePaths(data_path)) {
+        if (platform::FileExists(path) && !platform::RemoveFile(path)) {
+            removed = false;
+        }
+    }
+    return removed && platform::RemoveFile(Rebuilder::SwitchRecordPath(data_path));
+}
+
+}  // namespace
+
+bool Rebuilder::FinishInterrupted(const std::string& data_path) {
+    const std::string record_path = SwitchRecordPath(data_path);
+    if (!platform::FileExists(record_path)) {
+        return true;
+    }
+    std::optional<File> record = File::Open(record_path, File::Access::Shared);
+    std::string text(512, '\0');
+    const int64_t got = record ? record->ReadSomeAt(0, text.data(), text.size()) : -1;
+    record.reset();
+    if (got <= 0) {
+        return false;
+    }
+    text.resize(static_cast<size_t>(got));
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (lines.size() != 5 || lines[0] != "QDMSWITCH1") {
+        // Cut short before it was complete: no exchange was made yet.
+        return platform::RemoveFile(record_path);
+    }
+    if (lines[1] != data_path) {
+        return true;  // a rebuild of another database of this folder
+    }
+    const auto pairs = SwitchPairs(data_path);
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const uint64_t identity = std::strtoull(lines[2 + i].c_str(), nullptr, 10);
+        if (platform::FileIdentity(pairs[i].second) == identity) {
+            continue;  // already switched
+        }
+        if (platform::FileIdentity(pairs[i].first) != identity ||
+            !platform::ExchangeFiles(pairs[i].first, pairs[i].second)) {
+            return false;
+        }
+    }
+    platform::SyncFolder(FolderOf(data_path));
+    RemoveSwitched(data_path);
+    return true;
+}
+
 bool Rebuilder::Rebuild(const std::string& given_path) {
     if (given_path.empty()) {
         return false;
@@ -378,14 +480,23 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
     const std::string new_index_path = folder + "Rebuilt.qix";
     const std::string offsets_path = folder + "offsets.qof";
 
-    if (platform::FileExists(new_data_path)) {
-        return Fail(
-            "Rebuild: Cannot overwrite rebuild file, file should not exist unless a previous "
-            "rebuild failed!");
+    // A rebuild cut off in its switch is completed, a change cut off by a
+    // crash rolled back, before anything is read.
+    if (!FinishInterrupted(data_path) || !RollbackJournal::Recover(data_path)) {
+        return Fail("Rebuild: Unable to finish an interrupted change; run qdmtool verify");
     }
     std::optional<File> old_data = File::Open(data_path, File::Access::Exclusive);
     if (!old_data) {
         return Fail("Rebuild: Specified database is open by another process");
+    }
+    // Files of a rebuild that never reached its switch hold nothing anyone
+    // needs: they go, and this rebuild makes them anew.
+    for (const std::string& path : RebuildFilePaths(data_path)) {
+        if (platform::FileExists(path) && !platform::RemoveFile(path)) {
+            return Fail(
+                "Rebuild: Cannot overwrite rebuild file, file should not exist unless a previous "
+                "rebuild failed!");
+        }
     }
     Leftovers leftovers;
     std::optional<File> new_data = File::Create(new_data_path, File::Access::Exclusive);
@@ -567,30 +678,43 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
     new_data->Close();
     new_definitions->Close();
 
-    // Switch: each exchange keeps both names in place. The old files end up
-    // under the Rebuilt names and are deleted once all three are switched.
-    const std::pair<const std::string*, const std::string*> switches[] = {
-        {&new_definition_path, &definition_path},
-        {&new_index_path, &index_path},
-        {&new_data_path, &data_path},
-    };
+    // Switch: each exchange keeps both names in place. The switch record
+    // comes first, so that a crash between exchanges is completed by the
+    // next open. The old files end up under the Rebuilt names and are
+    // deleted once all three are switched.
+    if (!WriteSwitchRecord(data_path)) {
+        return Fail("Rebuild: Disk-Write error");
+    }
+    const auto switches = SwitchPairs(data_path);
     size_t done = 0;
-    for (; done < std::size(switches); ++done) {
-        if (!platform::ExchangeFiles(*switches[done].first, *switches[done].second)) {
+    for (; done < switches.size(); ++done) {
+        if (!platform::ExchangeFiles(switches[done].first, switches[done].second)) {
             break;
         }
-    }
-    if (done < std::size(switches)) {
-        while (done > 0) {
-            --done;
-            platform::ExchangeFiles(*switches[done].first, *switches[done].second);
-        }
-        return Fail("Rebuild: Disk-Write error");
     }
     old_data->Close();
     old_definitions->Close();
     old_index->Close();
-    return true;  // the leftovers now hold the old files and are deleted
+    if (done < switches.size()) {
+        bool undone = true;
+        while (done > 0 && undone) {
+            --done;
+            undone = platform::ExchangeFiles(switches[done].first, switches[done].second);
+        }
+        if (!undone) {
+            // Neither old nor new files are complete under the database's
+            // names: keep every file and the record, so that the next open
+            // completes the switch.
+            leftovers.Keep();
+            return Fail("Rebuild: Disk-Write error");
+        }
+        platform::RemoveFile(SwitchRecordPath(data_path));
+        return Fail("Rebuild: Disk-Write error");
+    }
+    leftovers.Keep();
+    platform::SyncFolder(folder.empty() ? "." : folder);
+    RemoveSwitched(data_path);  // what is left over goes at the next open
+    return true;
 }
 
 }  // namespace varnly::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/ErrorText.h"
 
@@ -13,8 +14,16 @@ namespace varnly::engine {
 //
 // The new files are built beside the old ones ("Rebuilt.qdb", "Rebuilt.qdf",
 // "Rebuilt.qix" and the offsets list "offsets.qof" in the database's folder)
-// and exchanged with them only when all three are complete, so a failure at
-// any step leaves the old database as it was, and a data file always exists.
+// and exchanged with them only when all three are complete and on the disk,
+// so a failure at any step leaves the old database as it was, and a data file
+// always exists. Before the first exchange a switch record ("Rebuilt.qsw")
+// names the new files by their identity; while it exists the exchanges are
+// under way, and FinishInterrupted completes them after a crash, or after a
+// failure whose undoing failed too. Nothing is deleted before the switch is
+// complete, so no file's only copy is ever removed.
+//
+// Rebuilt files left by a rebuild that never reached the switch are removed
+// by the next rebuild.
 class Rebuilder {
 public:
     explicit Rebuilder(ErrorText& error) : error_(error) {}
@@ -22,6 +31,16 @@ public:
     // The data file path as the application names it. False with the error
     // text set on failure; an empty path fails without a text.
     bool Rebuild(const std::string& data_path);
+
+    // Completes the exchanges of a rebuild of the database at the native data
+    // path that was cut off, and removes its old files. True when there was
+    // none or it is complete now; false when the files are not as the switch
+    // record says (nothing is changed then).
+    static bool FinishInterrupted(const std::string& data_path);
+    // The switch record of the database's folder, and the other files a
+    // rebuild makes there.
+    static std::string SwitchRecordPath(const std::string& data_path);
+    static std::vector<std::string> RebuildFilePaths(const std::string& data_path);
 
 private:
     bool Fail(const char* text);

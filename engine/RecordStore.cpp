@@ -51,6 +51,14 @@ bool RecordStore::Open(const std::string& path, bool shared) {
     return file_.has_value() && end_ >= 0;
 }
 
+void RecordStore::Reload() {
+    mapped_.Release();
+    window_length_ = 0;
+    last_read_ = read_end_ = -1;
+    ++generation_;
+    end_ = file_ ? file_->Length() : -1;
+}
+
 void RecordStore::Close() {
     mapped_.Release();
     window_length_ = 0;

@@ -34,6 +34,10 @@ public:
     bool Open(const std::string& path, bool shared);
     void Close();
     bool IsOpen() const { return file_.has_value(); }
+    platform::File* DataFile() { return file_ ? &*file_ : nullptr; }
+    // Forgets what it knows of the file (its end, mapped windows) after a
+    // rollback changed the file under it.
+    void Reload();
 
     // Reads the header at the offset and up to max_length bytes of its data
     // (the smaller of that and the stored length) into data. The deleted flag is

@@ -617,6 +617,10 @@ int Recordset::Update() {
     if (!index.LockRoot()) {
         return Fail("RecordsetUpdate: Error locking index pages for update.");
     }
+    if (!engine_.BeginChange()) {
+        index.UnlockRoot();
+        return Fail("RecordsetUpdate: Error locking index pages for update.");
+    }
     RecordStore& records = engine_.records_;
     bool failed = false;
     ResultRow row;
@@ -632,35 +636,32 @@ int Recordset::Update() {
         pending_known_ = true;
     }
     pending_.clear();
+    // The run is one change: the rows as they were before it, to put back
+    // when it rolls back, and the rows whose edit locks go once it commits.
+    std::vector<std::pair<int, ResultRow>> before;
+    std::vector<std::pair<int, bool>> unlock_after;  // row, and whether its record may have moved
     for (const int n : visit) {
+        if (failed) {
+            pending_.insert(n);
+            continue;
+        }
         if (!ReadRow(n, row)) {
             pending_.insert(n);
             continue;
         }
-        // Rows that still hold a copy or a deleted mark are visited again by
-        // the next run, as a full walk would.
-        struct Remember {
-            Recordset& self;
-            int n;
-            ResultRow& row;
-            ~Remember() {
-                if (row.IsDeleted() || row.WorkCopy() >= 0) {
-                    self.pending_.insert(n);
-                }
-            }
-        } remember{*this, n, row};
         if (row.IsDeleted()) {
+            before.emplace_back(n, row);
             // A row that never had a record, or whose record an earlier run
             // deleted, leaves only its text: it is not a failure of the run.
             // A stored record that could not be deleted is one: the caller
             // must not believe it gone.
             if (records.DeleteRecord(table_, definition_offset_, n, *rows_, error_)) {
                 ReadRow(n, row);
-                ReleaseEditLock(row);
                 row.SetRecordOffset(-1);
                 row.SetWorkCopy(-1);
                 row.SetNew(false);
                 WriteRow(n, row);
+                unlock_after.emplace_back(n, false);
             } else if (row.RecordOffset() >= 0) {
                 failed = true;
             }
@@ -670,8 +671,10 @@ int Recordset::Update() {
             continue;
         }
         if (!engine_.work_file_.ReadAt(row.WorkCopy(), copy.data(), copy.size())) {
+            pending_.insert(n);
             continue;
         }
+        before.emplace_back(n, row);
         if (row.IsNew()) {
             int64_t offset = -1;
             int64_t definition_offset = -1;
@@ -682,32 +685,46 @@ int Recordset::Update() {
                 WriteRow(n, row);
             } else {
                 failed = true;
-                if (offset >= 0) {
-                    // Stored, but its key entries failed: never store it twice.
-                    row.SetRecordOffset(offset);
-                    row.SetWorkCopy(-1);
-                    row.SetNew(false);
-                    WriteRow(n, row);
-                }
             }
         } else if (records.UpdateRecord(copy, n, *rows_, table_, definition_offset_, error_)) {
             ReadRow(n, row);  // the record may have moved
-            ReleaseEditLock(row);
-            MoveKeptLock(row);
             row.SetWorkCopy(-1);
             row.SetNew(false);
             WriteRow(n, row);
+            unlock_after.emplace_back(n, true);
         } else {
             failed = true;
         }
     }
-    rows_->Flush();
-    if (!engine_.FlushWriteBack()) {
-        failed = true;
+    const bool committed = engine_.EndChange(!failed);
+    if (!committed && !failed) {
         Fail("RecordsetUpdate: Disk-Write error");
     }
+    if (committed) {
+        for (const auto& [n, moved] : unlock_after) {
+            if (ReadRow(n, row)) {
+                ReleaseEditLock(row);
+                if (moved) {
+                    MoveKeptLock(row);
+                }
+                WriteRow(n, row);
+            }
+        }
+    }
+    // Rolled back: the rows get their marks and copies back, for another try.
+    for (const auto& [n, original] : before) {
+        if (!committed) {
+            ResultRow restored = original;
+            WriteRow(n, restored);
+        }
+        if (ReadRow(n, row) && (row.IsDeleted() || row.WorkCopy() >= 0)) {
+            // Visited again by the next run, as a full walk would.
+            pending_.insert(n);
+        }
+    }
+    rows_->Flush();
     index.UnlockRoot();
-    return failed ? 0 : 1;
+    return committed ? 1 : 0;
 }
 
 // ---- Row locks ----------------------------------------------------------------

@@ -82,6 +82,14 @@ int StorageEngine::OpenDatabase(const char* path, const char* work_name, int /*r
     }
     const bool is_shared = shared != 0;
     const std::string data_path = platform::MapPath(path != nullptr ? path : "");
+    // A rebuild cut off in its switch is completed, and a change cut off by
+    // a crash undone, before anything reads the files.
+    if (path != nullptr && !Rebuilder::FinishInterrupted(data_path)) {
+        return Fail("OpenDatabase: Unable to finish an interrupted rebuild; run qdmtool verify");
+    }
+    if (path != nullptr && !RollbackJournal::Recover(data_path)) {
+        return Fail("OpenDatabase: Unable to roll back an interrupted change; run qdmtool verify");
+    }
     if (path == nullptr || !records_.Open(data_path, is_shared)) {
         return Fail("OpenDatabase: Could not open database file");
     }
@@ -102,6 +110,11 @@ int StorageEngine::OpenDatabase(const char* path, const char* work_name, int /*r
     if (!index_.OpenIndexFile(IndexPath(data_path), is_shared)) {
         return undo("OpenDatabase: Error opening index file");
     }
+    if (!journal_.Open(data_path, {records_.DataFile(), catalog_.DefinitionFile(), index_.PageFile()},
+                       is_shared, durability_)) {
+        index_.CloseIndexFile();
+        return undo("OpenDatabase: Unable to create the journal file");
+    }
     shared_ = is_shared;
     // Only this engine can change the files of an exclusive open, so their
     // pages and definitions may wait in memory until a run ends.
@@ -119,7 +132,10 @@ int StorageEngine::CloseDatabase() {
         recordset->Close();
     }
     recordsets_.clear();
-    FlushWriteBack();
+    if (BeginChange()) {
+        EndChange(true);
+    }
+    journal_.Close();
     records_.Close();
     catalog_.Close();
     index_.CloseIndexFile();
@@ -150,7 +166,14 @@ int StorageEngine::UpdateTableDef(const TableDefinition& definition, int64_t off
     if (!open_) {
         return Fail("UpdateTableDef: No database connection has been established!");
     }
-    return catalog_.UpdateTableDef(definition, offset, error_) ? 1 : 0;
+    if (!BeginChange()) {
+        return Fail("UpdateTableDef: Disk-Write error");
+    }
+    const bool updated = catalog_.UpdateTableDef(definition, offset, error_);
+    if (!EndChange(updated)) {
+        return updated ? Fail("UpdateTableDef: Disk-Write error") : 0;
+    }
+    return 1;
 }
 
 int StorageEngine::LockTableDefinition(const char* name) {
@@ -198,10 +221,14 @@ int StorageEngine::AppendTable(const char* name) {
         // A nameless entry would match every blank lookup and could never be used.
         return Fail("AppendTable: Table name cannot be empty");
     }
+    if (!BeginChange()) {
+        return Fail("AppendTable: Disk-Write error");
+    }
     if (!catalog_.AppendTable(trimmed, error_)) {
+        EndChange(false);
         return 0;
     }
-    return catalog_.Flush() ? 1 : Fail("AppendTable: Disk-Write error");
+    return EndChange(true) ? 1 : Fail("AppendTable: Disk-Write error");
 }
 
 int StorageEngine::AppendColumn(const char* table, const char* column, int type,
@@ -213,14 +240,16 @@ int StorageEngine::AppendColumn(const char* table, const char* column, int type,
     if (!open_) {
         return Fail("AppendColumn: Database not open");
     }
+    if (!BeginChange()) {
+        return Fail("AppendColumn: Disk-Write error");
+    }
     const bool appended = catalog_.AppendColumn(table, column, type, display_width, length,
                                                  precision, scale, key != 0, second != 0,
                                                  third != 0, caption, error_);
-    // Declarations are rare: write them out at once rather than at close.
-    if (appended && !catalog_.Flush()) {
-        return Fail("AppendColumn: Disk-Write error");
+    if (!EndChange(appended)) {
+        return appended ? Fail("AppendColumn: Disk-Write error") : 0;
     }
-    return appended ? 1 : 0;
+    return 1;
 }
 
 int StorageEngine::GetLocationInformation(LocationInformation& out) {
@@ -234,12 +263,45 @@ int StorageEngine::SetLocationInformation(const LocationInformation& in) {
     if (!open_) {
         return Fail("SetLocationInformation: No database connection has been established!");
     }
-    return catalog_.SetLocation(in, error_) ? 1 : 0;
+    if (!BeginChange()) {
+        return Fail("SetLocationInformation: Disk-Write error");
+    }
+    const bool set = catalog_.SetLocation(in, error_);
+    if (!EndChange(set)) {
+        return set ? Fail("SetLocationInformation: Disk-Write error") : 0;
+    }
+    return 1;
 }
 
 int StorageEngine::GetLastErrorText(std::string& out) const {
     out = error_.Text();
     return 1;
+}
+
+bool StorageEngine::BeginChange() {
+    bool rolled_back = false;
+    if (!journal_.Begin(&rolled_back)) {
+        return false;
+    }
+    if (rolled_back) {
+        ReloadFiles();
+    }
+    return true;
+}
+
+bool StorageEngine::EndChange(bool ok) {
+    if (ok && FlushWriteBack() && journal_.Commit()) {
+        return true;
+    }
+    journal_.Rollback();
+    ReloadFiles();
+    return false;
+}
+
+void StorageEngine::ReloadFiles() {
+    catalog_.Reload();
+    index_.Reload();
+    records_.Reload();
 }
 
 bool StorageEngine::FlushWriteBack() {

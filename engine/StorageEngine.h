@@ -11,6 +11,7 @@
 #include "engine/IndexFile.h"
 #include "engine/RecordStore.h"
 #include "engine/Recordset.h"
+#include "engine/RollbackJournal.h"
 #include "engine/TableDefinition.h"
 #include "engine/WorkFile.h"
 #include "platform/File.h"
@@ -45,6 +46,9 @@ public:
     // Closes every recordset and the files, and deletes the work file.
     int CloseDatabase();
     bool IsOpen() const { return open_; }
+    // Takes effect at the next OpenDatabase. Full unless set otherwise.
+    void SetDurability(Durability durability) { durability_ = durability; }
+    Durability GetDurability() const { return durability_; }
     bool IsShared() const { return shared_; }
 
     // Copies a table's definition and its offset in the definition file. An
@@ -123,6 +127,14 @@ private:
 
     int Fail(const char* text);
     Recordset* FindRecordset(int id);
+    // Every change of the database files runs between these two: the change
+    // is journaled, and EndChange either commits all of it (ok and every
+    // write-back written) or rolls all of it back. EndChange answers whether
+    // the change is committed.
+    bool BeginChange();
+    bool EndChange(bool ok);
+    // Forgets what the catalogue, index and record layer hold in memory.
+    void ReloadFiles();
     // Writes what exclusive mode holds back in memory (index pages, table
     // definitions); false when a write failed.
     bool FlushWriteBack();
@@ -131,10 +143,12 @@ private:
     ErrorText error_{&failure_display_};
     bool open_ = false;
     bool shared_ = false;
+    Durability durability_ = Durability::kFull;
     Catalog catalog_;
     IndexFile index_;
     RecordStore records_{catalog_, index_, error_};
     WorkFile work_file_;
+    RollbackJournal journal_;
     std::vector<std::unique_ptr<Recordset>> recordsets_;  // in creation order
 };
 

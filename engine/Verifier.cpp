@@ -8,7 +8,9 @@
 #include "engine/DefinitionHeader.h"
 #include "engine/Fields.h"
 #include "engine/FileFormat.h"
+#include "engine/Rebuilder.h"
 #include "engine/RecordHeader.h"
+#include "engine/RollbackJournal.h"
 #include "engine/StorageEngine.h"
 #include "platform/FileSystem.h"
 #include "platform/PathMapping.h"
@@ -77,6 +79,7 @@ std::optional<std::vector<std::string>> DatabaseVerifier::Verify(const std::stri
         CloseFiles();
         return std::nullopt;
     }
+    CheckLeftovers(platform::MapPath(data_path));
     CheckCatalogue();
     WalkDataFile();
     WalkChains();
@@ -97,6 +100,24 @@ std::optional<std::vector<std::string>> DatabaseVerifier::Verify(const std::stri
     }
     CloseFiles();
     return std::move(findings_);
+}
+
+void DatabaseVerifier::CheckLeftovers(const std::string& data_path) {
+    if (platform::FileExists(Rebuilder::SwitchRecordPath(data_path))) {
+        Report("rebuild: an interrupted rebuild is waiting to be completed (" +
+               Rebuilder::SwitchRecordPath(data_path) + "); opening the database completes it");
+    } else {
+        for (const std::string& path : Rebuilder::RebuildFilePaths(data_path)) {
+            if (platform::FileExists(path)) {
+                Report("rebuild: leftover file of a rebuild that did not finish: " + path +
+                       " (the next rebuild removes it)");
+            }
+        }
+    }
+    if (RollbackJournal::IsPending(data_path)) {
+        Report("journal: a change cut off by a crash is waiting to be rolled back (" +
+               RollbackJournal::PathFor(data_path) + "); opening the database rolls it back");
+    }
 }
 
 bool DatabaseVerifier::OpenFiles(const std::string& data_path) {

@@ -60,6 +60,8 @@ private:
         std::vector<std::string> keys;    // live records of known tables only
     };
 
+    // Files that a rebuild or a change cut off left beside the database.
+    void CheckLeftovers(const std::string& data_path);
     bool OpenFiles(const std::string& data_path);
     void CloseFiles();
     void CheckCatalogue();

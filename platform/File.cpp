@@ -36,26 +36,34 @@ bool SetLock(int fd, short type, off_t offset, off_t length) {
 File::~File() { Close(); }
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      observer_(std::exchange(other.observer_, nullptr)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
+        observer_ = std::exchange(other.observer_, nullptr);
     }
     return *this;
 }
 
 std::optional<File> File::Open(const std::string& path, Access access) {
-    return OpenWith(path, access, false);
+    return OpenWith(path, access, false, false);
+}
+
+std::optional<File> File::OpenOrCreate(const std::string& path, Access access) {
+    return OpenWith(path, access, true, false);
 }
 
 std::optional<File> File::Create(const std::string& path, Access access) {
-    return OpenWith(path, access, true);
+    return OpenWith(path, access, true, true);
 }
 
-std::optional<File> File::OpenWith(const std::string& path, Access access, bool create) {
+std::optional<File> File::OpenWith(const std::string& path, Access access, bool create,
+                                   bool truncate) {
     const int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
     File file;
     file.fd_ = ::open(path.c_str(), flags, 0644);
@@ -67,7 +75,7 @@ std::optional<File> File::OpenWith(const std::string& path, Access access, bool 
     if (!SetLock(file.fd_, mode, kOpenModeLockOffset, 1)) {
         return std::nullopt;
     }
-    if (create && ::ftruncate(file.fd_, 0) != 0) {
+    if (truncate && ::ftruncate(file.fd_, 0) != 0) {
         return std::nullopt;
     }
     return file;
@@ -100,7 +108,8 @@ int64_t File::ReadSomeAt(int64_t offset, void* buffer, size_t n) const {
 }
 
 bool File::WriteAt(int64_t offset, const void* data, size_t n) {
-    if (fd_ < 0 || offset < 0 || WriteFaults(offset, n)) {
+    if (fd_ < 0 || offset < 0 || WriteFaults(offset, n) ||
+        (observer_ != nullptr && !observer_->BeforeWrite(*this, offset, n))) {
         return false;
     }
     const auto* in = static_cast<const char*>(data);
@@ -119,7 +128,8 @@ bool File::WriteAt(int64_t offset, const void* data, size_t n) {
 }
 
 bool File::Append(const void* data, size_t n, int64_t* offset) {
-    if (fd_ < 0 || WriteFaults(-1, n)) {
+    if (fd_ < 0 || WriteFaults(-1, n) ||
+        (observer_ != nullptr && !observer_->BeforeWrite(*this, -1, n))) {
         return false;
     }
     // O_APPEND makes the kernel pick the end and write there in one step, so an
@@ -153,7 +163,9 @@ int64_t File::Length() const {
 }
 
 bool File::Truncate(int64_t length) {
-    return fd_ >= 0 && !WriteFaults(length, 0) && ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
+    return fd_ >= 0 && !WriteFaults(length, 0) &&
+           (observer_ == nullptr || observer_->BeforeTruncate(*this, length)) &&
+           ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
 }
 
 bool File::Sync() { return fd_ >= 0 && ::fdatasync(fd_) == 0; }
@@ -181,6 +193,10 @@ bool File::Unlock(int64_t offset, int64_t length) {
     return SetLock(fd_, F_UNLCK, offset, length);
 }
 
+bool File::TryLockWriter() { return fd_ >= 0 && SetLock(fd_, F_WRLCK, kOpenModeLockOffset - 1, 1); }
+
+bool File::UnlockWriter() { return fd_ >= 0 && SetLock(fd_, F_UNLCK, kOpenModeLockOffset - 1, 1); }
+
 bool File::IsLockedByOther(int64_t offset, int64_t length) const {
     if (fd_ < 0 || length <= 0) {
         return false;
@@ -206,9 +222,15 @@ bool File::Close() {
 
 void File::SetWriteFaultHook(WriteFaultHook hook) { FaultHook() = std::move(hook); }
 
-bool File::WriteFaults(int64_t offset, size_t n) const {
+bool File::WriteFaults(int64_t offset, size_t n) const { return ChangeFaults(path_, offset, n); }
+
+bool File::ChangeFaults(const std::string& path, int64_t offset, size_t n) {
     const WriteFaultHook& hook = FaultHook();
-    return hook && hook(path_, offset, n);
+    if (hook && hook(path, offset, n)) {
+        errno = ENOSPC;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace varnly::platform

@@ -8,6 +8,19 @@
 
 namespace varnly::platform {
 
+class File;
+
+// Sees every change made through a File before it happens: the engine's
+// rollback journal saves the bytes a write is about to overwrite. A false
+// answer refuses the change, which then fails without touching the file.
+class WriteObserver {
+public:
+    virtual ~WriteObserver() = default;
+    // offset is -1 for an append (it lands at the end of the file).
+    virtual bool BeforeWrite(const File& file, int64_t offset, size_t n) = 0;
+    virtual bool BeforeTruncate(const File& file, int64_t length) = 0;
+};
+
 // An open file for reading and writing at 64-bit offsets, with non-blocking
 // byte-range locks. Locks are Linux open-file-description locks, so two File
 // objects exclude each other whether they live in one process or in two.
@@ -30,6 +43,8 @@ public:
     // Opens an existing file. Fails when it does not exist or when the access
     // conflicts with another opener.
     static std::optional<File> Open(const std::string& path, Access access);
+    // Opens the file, creating it empty when it does not exist (never truncating).
+    static std::optional<File> OpenOrCreate(const std::string& path, Access access);
     // Creates the file, or truncates an existing one once the access was granted.
     static std::optional<File> Create(const std::string& path, Access access);
 
@@ -58,25 +73,41 @@ public:
     // that reaches past the end of the file is refused before any lock is tried.
     bool TryLock(int64_t offset, int64_t length);
     bool Unlock(int64_t offset, int64_t length);
+    // A lock on one byte far beyond any data, apart from the open mode's: the
+    // openers of a file agree through it on who may change the file.
+    bool TryLockWriter();
+    bool UnlockWriter();
     // True when another handle holds a lock overlapping the range.
     bool IsLockedByOther(int64_t offset, int64_t length) const;
 
     // Closes the handle; false when closing reported an error.
     bool Close();
 
-    // Test seam: when set, every write and append first asks the hook, and fails
-    // without writing when it answers true. Tests use it to simulate a full disk.
+    // The observer asked before each write, append and truncation through this
+    // handle (null: none). It must outlive its use.
+    void SetObserver(WriteObserver* observer) { observer_ = observer; }
+
+    // Test seam: when set, every write, append, truncation, rename and exchange
+    // of a file first asks the hook, and fails without changing anything when
+    // it answers true (errno ENOSPC). offset is -1 for an append and -2 for a
+    // rename or exchange (of the file named first). Tests use it to
+    // simulate a full disk, or end a forked child at a chosen change to
+    // simulate a crash.
     using WriteFaultHook = std::function<bool(const std::string& path, int64_t offset, size_t n)>;
     static void SetWriteFaultHook(WriteFaultHook hook);
+    // True when the hook refuses the change (asks it; for the file-system calls).
+    static bool ChangeFaults(const std::string& path, int64_t offset, size_t n);
 
 private:
     friend class FileWindow;  // maps the open file
 
-    static std::optional<File> OpenWith(const std::string& path, Access access, bool create);
+    static std::optional<File> OpenWith(const std::string& path, Access access, bool create,
+                                        bool truncate);
     bool WriteFaults(int64_t offset, size_t n) const;
 
     int fd_ = -1;
     std::string path_;
+    WriteObserver* observer_ = nullptr;
 };
 
 }  // namespace varnly::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace varnly::platform {
@@ -7,12 +8,18 @@ namespace varnly::platform {
 // Plain file-system operations on native paths. Each returns false on failure
 // and never throws.
 bool FileExists(const std::string& path);
+// A number that names the file itself rather than its name (device and
+// inode): it follows the file through renames and exchanges. 0 when the
+// file does not exist.
+uint64_t FileIdentity(const std::string& path);
 bool RemoveFile(const std::string& path);
 // Replaces an existing target atomically.
 bool RenameFile(const std::string& from, const std::string& to);
 // Exchanges two existing files atomically, so that neither name is ever missing.
 bool ExchangeFiles(const std::string& a, const std::string& b);
 bool CopyFile(const std::string& from, const std::string& to);
+// Waits until the folder's entries (names made, renamed, removed) are on the disk.
+bool SyncFolder(const std::string& path);
 // Makes the folder and any missing parents; an existing folder is fine.
 bool MakeFolder(const std::string& path);
 

@@ -10,6 +10,7 @@
 #include "model/ScopedRecordset.h"
 #include "model/TextNumbers.h"
 #include "model/YesNo.h"
+#include "sales/Blanks.h"
 #include "sales/RecordsetErrors.h"
 
 namespace varnly::sales {
@@ -18,8 +19,6 @@ namespace {
 
 namespace credits = model::credits;
 namespace refunds = model::refunds;
-
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // The columns a new money row gets besides its number and customer.
 using Values = std::vector<std::pair<std::string_view, std::string>>;
@@ -65,7 +64,7 @@ std::string StoredAmount(const std::string& typed) {
 }  // namespace
 
 std::optional<Notice> CheckCreditEntry(const CreditEntry& entry) {
-    if (IsBlank(entry.date)) {
+    if (WithoutBlanks(entry.date).empty()) {
         return Notice{"Please select the credit date", "Missing Info"};
     }
     if (model::TextToNumber(entry.amount) <= 0) {
@@ -75,7 +74,7 @@ std::optional<Notice> CheckCreditEntry(const CreditEntry& entry) {
 }
 
 std::optional<Notice> CheckRefundEntry(const RefundEntry& entry) {
-    if (IsBlank(entry.date)) {
+    if (WithoutBlanks(entry.date).empty()) {
         return Notice{"Please enter the refund date.", ""};
     }
     if (model::TextToNumber(entry.amount) <= 0) {

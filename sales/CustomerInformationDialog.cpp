@@ -9,19 +9,28 @@
 #include <QVBoxLayout>
 
 #include "controls/EntryField.h"
+#include "model/CustomersTable.h"
+#include "model/SchemaTables.h"
 #include "controls/PictureBox.h"
 #include "sales/NoticeDisplay.h"
 #include "sales/StateAbbreviations.h"
-#include "shell/StoredText.h"
+#include "ui/StoredText.h"
 
 namespace varnly::sales {
 
 namespace {
 
+namespace customers = model::customers;
+
 constexpr const char* kTelephoneMask = "(###) ###-####";
 
-QLineEdit* TextField(QWidget* parent, const std::string& text) {
-    auto* field = new QLineEdit(shell::FromStored(text), parent);
+// Stored entries hold only what the code page can store (OK checks it).
+std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
+
+// A field for `text` that takes at most as many characters as its column.
+QLineEdit* TextField(QWidget* parent, const std::string& text, std::string_view column) {
+    auto* field = new QLineEdit(ui::FromStored(text), parent);
+    field->setMaxLength(model::ColumnLength(model::customers::kTable, column));
     return field;
 }
 
@@ -33,28 +42,28 @@ CustomerInformationDialog::CustomerInformationDialog(dbaccess::DatabaseConnectio
                                                      const std::string& image_folder,
                                                      const CustomerRecord& record, QWidget* parent)
     : QDialog(parent),
-      first_name_(TextField(this, record.first_name)),
-      last_name_(TextField(this, record.last_name)),
-      address_(TextField(this, record.address)),
-      city_(TextField(this, record.city)),
+      first_name_(TextField(this, record.first_name, customers::kCustomerFname)),
+      last_name_(TextField(this, record.last_name, customers::kCustomerLname)),
+      address_(TextField(this, record.address, customers::kCustomerAddress)),
+      city_(TextField(this, record.city, customers::kCustomerCity)),
       state_(new QComboBox(this)),
-      zip_code_(TextField(this, record.zip_code)),
+      zip_code_(TextField(this, record.zip_code, customers::kCustomerZipCode)),
       telephone_(new controls::EntryField(this)),
       tax_exempt_(new QCheckBox(QStringLiteral("Tax Exempt"), this)),
-      reason_(TextField(this, record.tax_exempt_reason)),
+      reason_(TextField(this, record.tax_exempt_reason, customers::kTaxExemptReason)),
       picture_(new controls::PictureBox(this)),
-      picture_file_name_(TextField(this, record.picture_file_name)),
+      picture_file_name_(TextField(this, record.picture_file_name, customers::kPictureFileName)),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(kCaption);
 
     telephone_->SetMask(QString::fromLatin1(kTelephoneMask));
-    telephone_->SetText(shell::FromStored(record.telephone));
+    telephone_->SetText(ui::FromStored(record.telephone));
 
-    const QString state = shell::FromStored(record.state);
+    const QString state = ui::FromStored(record.state);
     int selected = -1;
     for (const std::string& abbreviation : StateAbbreviations(connection)) {
-        const QString shown = shell::FromStored(abbreviation);
+        const QString shown = ui::FromStored(abbreviation);
         if (selected < 0 && shown.compare(state, Qt::CaseInsensitive) == 0) {
             selected = state_->count();
         }
@@ -104,20 +113,25 @@ CustomerInformationDialog::CustomerInformationDialog(dbaccess::DatabaseConnectio
 
 CustomerRecord CustomerInformationDialog::Record() const {
     CustomerRecord record;
-    record.first_name = shell::ToStored(first_name_->text());
-    record.last_name = shell::ToStored(last_name_->text());
-    record.address = shell::ToStored(address_->text());
-    record.city = shell::ToStored(city_->text());
-    record.state = state_->currentIndex() >= 0 ? shell::ToStored(state_->currentText()) : "";
-    record.zip_code = shell::ToStored(zip_code_->text());
-    record.telephone = shell::ToStored(telephone_->GetText());
+    record.first_name = Stored(first_name_->text());
+    record.last_name = Stored(last_name_->text());
+    record.address = Stored(address_->text());
+    record.city = Stored(city_->text());
+    record.state = state_->currentIndex() >= 0 ? Stored(state_->currentText()) : "";
+    record.zip_code = Stored(zip_code_->text());
+    record.telephone = Stored(telephone_->GetText());
     record.tax_exempt = tax_exempt_->isChecked();
-    record.tax_exempt_reason = shell::ToStored(reason_->text());
-    record.picture_file_name = shell::ToStored(picture_file_name_->text());
+    record.tax_exempt_reason = Stored(reason_->text());
+    record.picture_file_name = Stored(picture_file_name_->text());
     return record;
 }
 
 void CustomerInformationDialog::accept() {
+    if (!ui::CheckStorable({first_name_->text(), last_name_->text(), address_->text(),
+                            city_->text(), zip_code_->text(), reason_->text()},
+                           this)) {
+        return;
+    }
     if (const std::optional<Notice> refusal = CheckCustomerRecord(Record())) {
         ShowNotice(*refusal, this, ui::MessageIcon::Warning);
         return;

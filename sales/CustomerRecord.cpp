@@ -3,6 +3,7 @@
 #include "model/CustomersTable.h"
 #include "model/YesNo.h"
 #include "platform/PathMapping.h"
+#include "sales/Blanks.h"
 
 namespace varnly::sales {
 
@@ -10,21 +11,13 @@ namespace {
 
 namespace customers = model::customers;
 
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 std::optional<Notice> CheckCustomerRecord(const CustomerRecord& record) {
-    if (Trimmed(record.first_name).empty()) {
+    if (WithoutBlanks(record.first_name).empty()) {
         return Notice{"Please enter a customer first name", "Missing information"};
     }
-    if (Trimmed(record.last_name).empty()) {
+    if (WithoutBlanks(record.last_name).empty()) {
         return Notice{"Please enter a customer last name", "Missing information"};
     }
     return std::nullopt;
@@ -36,11 +29,11 @@ std::string CustomerPictureFileName(std::string_view number) {
 
 std::optional<std::string> PicturePath(std::string_view image_folder,
                                        std::string_view file_name) {
-    const std::string_view name = Trimmed(file_name);
+    const std::string name = WithoutBlanks(file_name);
     if (name.empty()) {
         return std::nullopt;
     }
-    return platform::MapPath(std::string(image_folder) + "\\" + std::string(name));
+    return platform::MapPath(std::string(image_folder) + "\\" + name);
 }
 
 CustomerRecord ReadCustomerRecord(const FieldReader& read) {

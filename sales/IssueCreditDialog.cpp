@@ -10,9 +10,16 @@
 #include "controls/EntryField.h"
 #include "sales/DateChoice.h"
 #include "sales/NoticeDisplay.h"
-#include "shell/StoredText.h"
+#include "ui/StoredText.h"
 
 namespace varnly::sales {
+
+namespace {
+
+// Stored entries hold only what the code page can store (OK checks it).
+std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
+
+}  // namespace
 
 const QString IssueCreditDialog::kCaption = QStringLiteral("Issue Credit...");
 
@@ -20,7 +27,7 @@ IssueCreditDialog::IssueCreditDialog(std::string customer_number, const std::str
                                      const std::string& date, QWidget* parent)
     : QDialog(parent),
       customer_number_(std::move(customer_number)),
-      name_(new QLineEdit(shell::FromStored(customer_name), this)),
+      name_(new QLineEdit(ui::FromStored(customer_name), this)),
       date_(new DateChoice(QStringLiteral("Select Date"), date, this)),
       amount_(new controls::EntryField(this)),
       reason_(new QPlainTextEdit(this)),
@@ -28,6 +35,7 @@ IssueCreditDialog::IssueCreditDialog(std::string customer_number, const std::str
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(kCaption);
     name_->setReadOnly(true);
+    reason_->setMaximumHeight(90);
     amount_->SetNumberFormat(9, 2);
 
     auto* form = new QFormLayout;
@@ -50,11 +58,14 @@ IssueCreditDialog::IssueCreditDialog(std::string customer_number, const std::str
 }
 
 CreditEntry IssueCreditDialog::Entry() const {
-    return CreditEntry{customer_number_, date_->Date(), shell::ToStored(amount_->GetText()),
-                       shell::ToStored(reason_->toPlainText())};
+    return CreditEntry{customer_number_, date_->Date(), Stored(amount_->GetText()),
+                       Stored(reason_->toPlainText())};
 }
 
 void IssueCreditDialog::accept() {
+    if (!ui::CheckStorable({reason_->toPlainText()}, this)) {
+        return;
+    }
     if (const std::optional<Notice> refusal = CheckCreditEntry(Entry())) {
         ShowNotice(*refusal, this, ui::MessageIcon::Warning);
         return;

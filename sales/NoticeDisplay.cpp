@@ -1,11 +1,11 @@
 #include "sales/NoticeDisplay.h"
+#include "ui/StoredText.h"
 
-#include "shell/StoredText.h"
 
 namespace varnly::sales {
 
 void ShowNotice(const Notice& notice, QWidget* parent, ui::MessageIcon icon) {
-    ui::Messages().ShowMessage(shell::FromStored(notice.text), shell::FromStored(notice.caption),
+    ui::Messages().ShowMessage(ui::FromStored(notice.text), ui::FromStored(notice.caption),
                                ui::MessageButtons::Ok, icon, parent);
 }
 

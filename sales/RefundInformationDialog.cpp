@@ -9,11 +9,20 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "model/RefundsTable.h"
+#include "model/SchemaTables.h"
 #include "sales/DateChoice.h"
 #include "sales/NoticeDisplay.h"
-#include "shell/StoredText.h"
+#include "ui/StoredText.h"
 
 namespace varnly::sales {
+
+namespace {
+
+// Stored entries hold only what the code page can store (OK checks it).
+std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
+
+}  // namespace
 
 const QString RefundInformationDialog::kCaption = QStringLiteral("Refund Information...");
 
@@ -22,7 +31,7 @@ RefundInformationDialog::RefundInformationDialog(std::string customer_number,
                                                  const std::string& date, QWidget* parent)
     : QDialog(parent),
       customer_number_(std::move(customer_number)),
-      name_(new QLineEdit(shell::FromStored(customer_name), this)),
+      name_(new QLineEdit(ui::FromStored(customer_name), this)),
       date_(new DateChoice(QStringLiteral("Select Date"), date, this)),
       amount_(new QLineEdit(this)),
       reason_(new QPlainTextEdit(this)),
@@ -33,7 +42,9 @@ RefundInformationDialog::RefundInformationDialog(std::string customer_number,
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(kCaption);
     name_->setReadOnly(true);
+    reason_->setMaximumHeight(90);
     by_check_->setChecked(true);
+    transaction_->setMaxLength(model::ColumnLength(model::refunds::kTable, model::refunds::kTransactionNo));
 
     auto* refund_by = new QGroupBox(QStringLiteral("Refund By"), this);
     auto* choices = new QHBoxLayout(refund_by);
@@ -64,13 +75,16 @@ RefundInformationDialog::RefundInformationDialog(std::string customer_number,
 RefundEntry RefundInformationDialog::Entry() const {
     return RefundEntry{customer_number_,
                        date_->Date(),
-                       shell::ToStored(amount_->text()),
-                       shell::ToStored(reason_->toPlainText()),
+                       Stored(amount_->text()),
+                       Stored(reason_->toPlainText()),
                        by_check_->isChecked(),
-                       shell::ToStored(transaction_->text())};
+                       Stored(transaction_->text())};
 }
 
 void RefundInformationDialog::accept() {
+    if (!ui::CheckStorable({amount_->text(), reason_->toPlainText(), transaction_->text()}, this)) {
+        return;
+    }
     if (const std::optional<Notice> refusal = CheckRefundEntry(Entry())) {
         ShowNotice(*refusal, this, ui::MessageIcon::Warning);
         return;

@@ -74,7 +74,9 @@ public:
     int VisibleRows() const;
 
 signals:
+    // ui::WM_REGISTER_COMMAND: the number of a RegisterCommand.
     void commandRequested(int command);
+    // ui::WM_REGISTER_LOOKUP.
     void lookupRequested();
 
 protected:

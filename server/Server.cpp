@@ -75,13 +75,11 @@ Server::~Server() {
 }
 
 bool Server::Start(std::string& error) {
-    {
-        engine::StorageEngine probe;
-        if (!probe.OpenDatabase(options_.database.c_str(), (WorkName(0) + "_check").c_str(), 0, 0, 1)) {
-            probe.GetLastErrorText(error);
-            error = "cannot open database " + options_.database + ": " + error;
-            return false;
-        }
+    holder_.SetDurability(options_.durability);
+    if (!holder_.OpenDatabase(options_.database.c_str(), (WorkName(0) + "_check").c_str(), 0, 0, 1)) {
+        holder_.GetLastErrorText(error);
+        error = "cannot open database " + options_.database + ": " + error;
+        return false;
     }
     if (::pipe2(stop_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = "cannot create the stop pipe";
@@ -202,6 +200,7 @@ bool Server::AcceptClients() {
         client->fd = fd;
         client->number = next_client_number_++;
         client->peer = peer;
+        client->engine.SetDurability(options_.durability);
         if (!client->engine.OpenDatabase(options_.database.c_str(), WorkName(client->number).c_str(),
                                          0, 0, 1)) {
             client->fd = -1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/StorageEngine.h"
 #include "server/ServerOptions.h"
 
 namespace varnly::server {
@@ -33,8 +34,9 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Checks that the database opens, then binds and listens. False with a
-    // message in `error` when any of it fails.
+    // Opens the database (shared) and holds it open until the server is
+    // destroyed, so that no one can open it exclusively meanwhile; then binds
+    // and listens. False with a message in `error` when any of it fails.
     bool Start(std::string& error);
     // The port listened on (the chosen one when the options said 0).
     int Port() const { return port_; }
@@ -61,6 +63,7 @@ private:
 
     ServerOptions options_;
     std::FILE* log_;
+    engine::StorageEngine holder_;  // keeps the database held from start to stop
     int listen_fd_ = -1;
     int port_ = 0;
     int stop_pipe_[2] = {-1, -1};

@@ -26,13 +26,16 @@ bool ParseNumber(std::string_view text, int low, int high, int& out) {
 
 std::string ServerOptions::Usage() {
     return "usage: qdmserver --database PATH [--port N] [--listen ADDRESS] [--allow CIDR]... "
-           "[--max-clients N]\n"
+           "[--max-clients N] [--durability full|normal]\n"
            "  --database PATH    the database (data file .qdb) to serve, opened shared\n"
            "  --port N           TCP port, default 5001; 0 lets the system choose one\n"
            "  --listen ADDRESS   IPv4 address to listen on, default 127.0.0.1\n"
            "  --allow CIDR       client network allowed to connect, e.g. 192.168.1.0/24;\n"
            "                     repeatable; loopback is always allowed\n"
-           "  --max-clients N    simultaneous clients, default 64 (1 to 1000)\n";
+           "  --max-clients N    simultaneous clients, default 64 (1 to 1000)\n"
+           "  --durability MODE  full (default): a commit waits until it is on the disk and\n"
+           "                     survives a power cut; normal: commits stay all or nothing\n"
+           "                     but the last ones may be lost to a power cut\n";
 }
 
 std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* argv,
@@ -48,7 +51,7 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
             return std::nullopt;
         }
         if (name != "--database" && name != "--port" && name != "--listen" && name != "--allow" &&
-            name != "--max-clients") {
+            name != "--max-clients" && name != "--durability") {
             error = "unknown option: " + std::string(name);
             return std::nullopt;
         }
@@ -76,6 +79,13 @@ std::optional<ServerOptions> ServerOptions::Parse(int argc, const char* const* a
                 error = "invalid allowed network (IPv4 CIDR expected): " + std::string(value);
                 return std::nullopt;
             }
+        } else if (name == "--durability") {
+            const std::optional<engine::Durability> durability = engine::ParseDurability(std::string(value));
+            if (!durability) {
+                error = "invalid durability (full or normal expected): " + std::string(value);
+                return std::nullopt;
+            }
+            options.durability = *durability;
         } else if (!ParseNumber(value, 1, kMaxMaxClients, options.max_clients)) {
             error = "invalid client count: " + std::string(value);
             return std::nullopt;

@@ -3,13 +3,14 @@
 #include <optional>
 #include <string>
 
+#include "engine/RollbackJournal.h"
 #include "server/AllowList.h"
 
 namespace varnly::server {
 
 // The command line of qdmserver:
 //   qdmserver --database PATH [--port N] [--listen ADDRESS] [--allow CIDR]...
-//             [--max-clients N]
+//             [--max-clients N] [--durability full|normal]
 class ServerOptions {
 public:
     static constexpr int kDefaultMaxClients = 64;
@@ -27,6 +28,8 @@ public:
     std::string listen_address = "127.0.0.1";
     AllowList allow;
     int max_clients = kDefaultMaxClients;
+    // Each commit is a sale: by default it waits until it is on the disk.
+    engine::Durability durability = engine::Durability::kFull;
 };
 
 }  // namespace varnly::server

@@ -70,10 +70,10 @@ AccessLevelsPage::AccessLevelsPage(dbaccess::DatabaseConnection& connection, QWi
     grid_->AddColumn({.name = std::string(accesslevel::kAccessCode),
                       .title = QStringLiteral("AccessCode"),
                       .width = 200});
+    // Without its recordset the grid would keep rows of its own: an add
+    // would show a row that is stored nowhere. The buttons stay off then.
     auto rows = std::make_unique<model::ScopedRecordset>(connection);
-    if (rows->Open(accesslevel::kTable)) {
-        grid_->Bind(std::move(rows));
-    }
+    const bool bound = rows->Open(accesslevel::kTable) && grid_->Bind(std::move(rows));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add_);
@@ -84,6 +84,7 @@ AccessLevelsPage::AccessLevelsPage(dbaccess::DatabaseConnection& connection, QWi
     layout->addWidget(grid_, 1);
     layout->addLayout(buttons);
 
+    for (QPushButton* button : {add_, edit_, delete_}) button->setEnabled(bound);
     connect(add_, &QPushButton::clicked, this, &AccessLevelsPage::AddAccessCode);
     connect(edit_, &QPushButton::clicked, this, &AccessLevelsPage::EditAccessCode);
     connect(delete_, &QPushButton::clicked, this, &AccessLevelsPage::DeleteAccessCode);
@@ -92,6 +93,9 @@ AccessLevelsPage::AccessLevelsPage(dbaccess::DatabaseConnection& connection, QWi
 }
 
 void AccessLevelsPage::AddAccessCode() {
+    if (!add_->isEnabled()) {
+        return;  // no recordset: nothing could be stored
+    }
     std::string code;
     PermissionSet permissions;
     if (!EditInDialog(this, code, permissions)) {

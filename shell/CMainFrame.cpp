@@ -18,6 +18,9 @@
 #include "ui/PrivateMessages.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -27,6 +30,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <thread>
 
 namespace varnly::shell {
 namespace {
@@ -62,6 +66,8 @@ QString ToQString(std::string_view text) {
 
 const QEvent::Type CMainFrame::kStartLoginEvent =
     static_cast<QEvent::Type>(QEvent::User + (ui::WM_START_LOGIN - ui::WM_USER));
+const QEvent::Type CMainFrame::kConnectionLostEvent =
+    static_cast<QEvent::Type>(QEvent::User + (ui::WM_CONNECTION_LOST - ui::WM_USER));
 
 CMainFrame::CMainFrame(Session& session, QWidget* parent)
     : QMainWindow(parent),
@@ -81,11 +87,15 @@ CMainFrame::CMainFrame(Session& session, QWidget* parent)
     BuildMenus();
     BuildToolbar();
     ShowLogo();
+    session_.SetConnectionLossDecision([this](bool reconnect) {
+        reconnect_after_loss_ = reconnect;
+        QCoreApplication::postEvent(this, new QEvent(kConnectionLostEvent));
+    });
     // The login waits until the window is on screen and the event loop runs.
     QCoreApplication::postEvent(this, new QEvent(kStartLoginEvent));
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() { session_.SetConnectionLossDecision({}); }
 
 bool CMainFrame::IsLoggedIn() const { return session_.LoggedIn(); }
 
@@ -162,7 +172,10 @@ void CMainFrame::UpdateCommandStates() {
 
 bool CMainFrame::event(QEvent* event) {
     if (event->type() == kStartLoginEvent) {
+        ++running_;
         Login();
+        --running_;
+        HandleConnectionLoss();
         // A start-up that ends without a user logged in ends the program.
         if (!IsLoggedIn()) {
             exited_ = true;
@@ -170,10 +183,53 @@ bool CMainFrame::event(QEvent* event) {
         }
         return true;
     }
+    if (event->type() == kConnectionLostEvent) {
+        CloseModalWindows();
+        if (running_ == 0) HandleConnectionLoss();
+        return true;
+    }
     return QMainWindow::event(event);
 }
 
+void CMainFrame::CloseModalWindows() {
+    // Each screen's dialog ends as if cancelled; its exec() returns once this
+    // event has been handled, and the command that opened it then returns.
+    for (int i = 0; i < 32; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == this) return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+    }
+}
+
+void CMainFrame::HandleConnectionLoss() {
+    while (reconnect_after_loss_) {
+        const bool reconnect = *reconnect_after_loss_;
+        reconnect_after_loss_.reset();
+        // Nothing can be saved on a lost connection: the page is dropped
+        // without asking.
+        if (session_.LoggedIn()) {
+            ShowLogo();
+        }
+        session_.LogOut();
+        UpdateCommandStates();
+        if (reconnect) {
+            ++running_;
+            Login();
+            --running_;
+        }
+    }
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (connecting_) {
+        // The connection is in use by the waiting connect; closing waits.
+        event->ignore();
+        return;
+    }
     if (!exited_) Exit();
     if (exited_) {
         event->accept();
@@ -183,6 +239,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::RunCommand(CommandId id) {
+    ++running_;
     switch (id) {
         case CommandId::Login: Login(); break;
         case CommandId::Logout: Logout(); break;
@@ -192,7 +249,7 @@ void CMainFrame::RunCommand(CommandId id) {
         case CommandId::Calculator: StartCalculator(); break;
         case CommandId::EnableDebugMode: SetDebugMode(true); break;
         case CommandId::DisableDebugMode: SetDebugMode(false); break;
-        case CommandId::ConnectionParameters: EditConnectionParameters(); break;
+        case CommandId::ConnectionParameters: EditConnectionParameters(true); break;
         case CommandId::SystemSetup: {
             SystemSetupDialog dialog(ContextOf(session_), this);
             dialog.exec();
@@ -231,6 +288,8 @@ void CMainFrame::RunCommand(CommandId id) {
             }
             break;
     }
+    --running_;
+    if (running_ == 0) HandleConnectionLoss();
     UpdateCommandStates();
 }
 
@@ -238,6 +297,7 @@ void CMainFrame::ShowLogo() {
     // Replacing the central widget hides the page and deletes it.
     page_ = nullptr;
     auto* logo = new LogoView(this);
+    logo_ = logo;
     setCentralWidget(logo);
     logo->show();
     UpdateCommandStates();
@@ -254,6 +314,7 @@ void CMainFrame::ShowLoggedIn() {
         page = new WelcomePage(user_name_, this);
     }
     page_ = page;
+    logo_ = nullptr;
     setCentralWidget(page);
     page->show();
     // The keyboard goes back to the main window (F1 and the page's keys) once
@@ -270,8 +331,33 @@ bool CMainFrame::ClosePage() {
     return true;
 }
 
+ConnectionProcedure::Hooks CMainFrame::ConnectionHooks() {
+    ConnectionProcedure::Hooks hooks;
+    hooks.progress = [this](const QString& status) {
+        if (logo_) logo_->SetStatus(status);
+    };
+    hooks.wait = [this](const std::function<bool()>& connect) {
+        // The connect runs on a thread of its own while this one keeps the
+        // window painted; input waits, so nothing else reaches the
+        // connection meanwhile.
+        bool connected = false;
+        QEventLoop loop;
+        connecting_ = true;
+        std::thread worker([&] {
+            connected = connect();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        worker.join();
+        connecting_ = false;
+        return connected;
+    };
+    hooks.editParameters = [this] { return EditConnectionParameters(false); };
+    return hooks;
+}
+
 void CMainFrame::Login() {
-    if (!session_.Connect(configuration_)) return;
+    if (!session_.Connect(configuration_, ConnectionHooks())) return;
     std::optional<LoginGrant> grant;
     LoginDialog dialog(
         [&](const QString& user, const QString& password) {
@@ -308,14 +394,15 @@ void CMainFrame::Exit() {
 
 void CMainFrame::SetDebugMode(bool on) { session_.Connection().SetDebugMode(on ? 1 : 0); }
 
-void CMainFrame::EditConnectionParameters() {
+bool CMainFrame::EditConnectionParameters(bool tells_restart) {
     ConnectionParametersDialog dialog(
         configuration_.ReadConnectionParameters(),
         [this](const ConnectionParameters& values) {
             return configuration_.SaveConnectionParameters(values);
         },
         this);
-    dialog.exec();
+    dialog.SetTellsRestart(tells_restart);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void CMainFrame::ShowAbout() {

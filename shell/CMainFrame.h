@@ -2,7 +2,9 @@
 
 #include "shell/CommandTable.h"
 #include "shell/Configuration.h"
+#include "shell/ConnectionProcedure.h"
 #include "shell/MaintenanceCommands.h"
+#include "shell/LogoView.h"
 #include "shell/PointOfSalePage.h"
 
 #include <QEvent>
@@ -11,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class QAction;
 class QToolBar;
@@ -35,10 +38,16 @@ public:
 
     // The posted event that starts the login once the window is on screen.
     static const QEvent::Type kStartLoginEvent;
+    // Posted when the user has answered the message about a lost server
+    // connection: the screens open then are closed, the session logs out and,
+    // when the user chose so, the login runs again.
+    static const QEvent::Type kConnectionLostEvent;
 
     // The action of a command, shared by its menu entry and toolbar button.
     QAction* Action(CommandId id) const;
     QToolBar* ToolBar() const { return toolbar_; }
+    // The logo shown while logged out; null while logged in.
+    LogoView* Logo() const { return logo_; }
 
     bool IsLoggedIn() const;
     // The page shown while logged in; null while logged out.
@@ -77,13 +86,20 @@ private:
     bool ClosePage();
     void ShowLogo();
     void ShowLoggedIn();
+    // What the connection procedure needs from the window: the "Connecting"
+    // state, a painted window while it waits, the Connection Parameters.
+    ConnectionProcedure::Hooks ConnectionHooks();
+    bool EditConnectionParameters(bool tells_restart);
+    // After a lost connection, once no command is running: logs out and, when
+    // asked, logs in again.
+    void HandleConnectionLoss();
+    void CloseModalWindows();
 
     void ShowAbout();
     void ShowHelp();
     void StartCalculator();
     void SetDebugMode(bool on);
     void ShowNotAvailable(CommandId id);
-    void EditConnectionParameters();
 
     Session& session_;
     Configuration configuration_;
@@ -91,6 +107,14 @@ private:
     std::map<CommandId, QAction*> actions_;
     QToolBar* toolbar_ = nullptr;
     QPointer<PointOfSalePage> page_;
+    QPointer<LogoView> logo_;
+    // The answer to the lost-connection message, until it has been acted on.
+    std::optional<bool> reconnect_after_loss_;
+    // Commands (and the start-up login) running now; a lost connection is
+    // acted on when the outermost one has returned.
+    int running_ = 0;
+    // True while the connection procedure waits for a server.
+    bool connecting_ = false;
     PageFactory page_factory_;
     // The user name of the last successful login, as typed.
     QString user_name_;

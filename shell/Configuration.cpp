@@ -44,6 +44,11 @@ std::string Configuration::LocalDatabaseFile() const {
     return Read(kLocal, "DatabaseFile", kDefaultDatabaseFile, kPathValue);
 }
 
+engine::Durability Configuration::LocalDurability() const {
+    return engine::ParseDurability(Read(kLocal, "Durability", "full", kShortValue))
+        .value_or(engine::Durability::kFull);
+}
+
 std::string Configuration::NetworkDatabaseFile() const {
     return Read(kNetwork, "DatabaseFile", kDefaultDatabaseFile, kPathValue);
 }
@@ -64,10 +69,10 @@ ConnectionParameters Configuration::ReadConnectionParameters() const {
     ConnectionParameters parameters;
     parameters.network = MultiUser();
     parameters.databaseFile =
-        Read(parameters.network ? kNetwork : kLocal, "DatabaseFile", "", kPathValue);
+        parameters.network ? NetworkDatabaseFile() : LocalDatabaseFile();
     parameters.serverPort = Read(kNetwork, "ServerPort", kDefaultServerPort, kShortValue);
-    parameters.serverIp = Read(kNetwork, "ServerIP", "", kShortValue);
-    parameters.imageFolder = Read(kImages, "ImageFolder", "", kPathValue);
+    parameters.serverIp = ServerIp();
+    parameters.imageFolder = ImageFolder();
     return parameters;
 }
 

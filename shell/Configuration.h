@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/RollbackJournal.h"
+
 namespace varnly::shell {
 
 // What the Connection Parameters dialog shows and saves.
@@ -42,6 +44,9 @@ public:
     bool MultiUser() const;
     // DatabaseFile in VARNLY, default "c:\varnly\varnly.qdb".
     std::string LocalDatabaseFile() const;
+    // Durability in VARNLY: "normal" (any case) lets local commits skip the
+    // waits for the disk; anything else, or nothing, is full.
+    engine::Durability LocalDurability() const;
     // DatabaseFile in VARNLYNET, default "c:\varnly\varnly.qdb".
     std::string NetworkDatabaseFile() const;
     // ServerIP in VARNLYNET, default "local".
@@ -52,9 +57,11 @@ public:
     // ImageFolder in IMAGES, default "c:\varnly\images" (read after a login).
     std::string ImageFolder() const;
 
-    // The Connection Parameters dialog's reading: the DatabaseFile of the
-    // stored mode, with empty defaults for file, address and folder and
-    // "5001" for the port.
+    // The Connection Parameters dialog's reading: the values in effect, that
+    // is the DatabaseFile of the stored mode and the other keys with the
+    // defaults the connection procedure and the login use when a key is
+    // absent. (Showing empty fields there made a Save with nothing changed
+    // write an empty DatabaseFile, which no start could open.)
     ConnectionParameters ReadConnectionParameters() const;
     // Writes exactly MultiUser ("Y" or "N"), the DatabaseFile of the selected
     // mode (the other mode's stays as it was), ServerPort, ServerIP and

@@ -21,6 +21,8 @@ const QString ConnectionParametersDialog::kRestartMessage = QStringLiteral(
     "application.");
 const QString ConnectionParametersDialog::kNotSavedMessage =
     QStringLiteral("The connection parameters could not be saved.");
+const QString ConnectionParametersDialog::kNoDatabaseFile =
+    QStringLiteral("Please choose the database file with Browse.");
 
 namespace {
 
@@ -42,6 +44,7 @@ ConnectionParametersDialog::ConnectionParametersDialog(const ConnectionParameter
       image_folder_(new QLineEdit(Q(shown.imageFolder), images_)),
       save_button_(new QPushButton(QStringLiteral("Save"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
+    native_path_ = new QLabel(this);
     setWindowTitle(QStringLiteral("Connection Parameters"));
     setModal(true);
     database_file_->setReadOnly(true);
@@ -56,10 +59,11 @@ ConnectionParametersDialog::ConnectionParametersDialog(const ConnectionParameter
     fields->addWidget(new QLabel(QStringLiteral("Database File:"), this), 1, 0);
     fields->addWidget(database_file_, 1, 1, 1, 2);
     fields->addWidget(browse_, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("Server IP:"), this), 2, 0);
-    fields->addWidget(server_ip_, 2, 1, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("Server Port:"), this), 3, 0);
-    fields->addWidget(server_port_, 3, 1);
+    fields->addWidget(native_path_, 2, 1, 1, 3);
+    fields->addWidget(new QLabel(QStringLiteral("Server IP:"), this), 3, 0);
+    fields->addWidget(server_ip_, 3, 1, 1, 3);
+    fields->addWidget(new QLabel(QStringLiteral("Server Port:"), this), 4, 0);
+    fields->addWidget(server_port_, 4, 1);
     fields->setColumnStretch(2, 1);
 
     auto* images_layout = new QVBoxLayout(images_);
@@ -80,6 +84,10 @@ ConnectionParametersDialog::ConnectionParametersDialog(const ConnectionParameter
     connect(browse_, &QPushButton::clicked, this, &ConnectionParametersDialog::Browse);
     connect(save_button_, &QPushButton::clicked, this, &ConnectionParametersDialog::Save);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(database_file_, &QLineEdit::textChanged, this,
+            &ConnectionParametersDialog::ShowNativePath);
+    native_path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ShowNativePath();
     UpdateServerFields();
 }
 
@@ -101,6 +109,15 @@ void ConnectionParametersDialog::UpdateServerFields() {
     server_port_->setEnabled(network);
 }
 
+void ConnectionParametersDialog::ShowNativePath() {
+    // Paths are kept in the configured (often Windows) form; where that is
+    // on this machine is shown beneath it.
+    const QString text = database_file_->text().trimmed();
+    const QString native =
+        text.isEmpty() ? QString() : Q(platform::MapPath(text.toStdString()));
+    native_path_->setText(native.isEmpty() || native == text ? QString() : native);
+}
+
 void ConnectionParametersDialog::Browse() {
     // The chooser opens in the folder of the file shown, wherever it maps to.
     const QString current = database_file_->text().trimmed();
@@ -115,14 +132,31 @@ void ConnectionParametersDialog::Browse() {
 }
 
 void ConnectionParametersDialog::Save() {
+    if (!network_->isChecked()) {
+        // A local database file that is not there would stop the next start.
+        const QString file = database_file_->text().trimmed();
+        QString refusal;
+        if (file.isEmpty()) {
+            refusal = kNoDatabaseFile;
+        } else if (!QFileInfo::exists(Q(platform::MapPath(file.toStdString())))) {
+            refusal = QStringLiteral("The database file %1 does not exist.").arg(file);
+        }
+        if (!refusal.isEmpty()) {
+            ui::Messages().ShowMessage(refusal, QStringLiteral("Connection Parameters"),
+                                       ui::MessageButtons::Ok, ui::MessageIcon::Warning, this);
+            return;
+        }
+    }
     if (save_ && !save_(CurrentValues())) {
         // Telling the user to restart would claim settings that were never written.
         ui::Messages().ShowMessage(kNotSavedMessage, QStringLiteral("Error"),
                                    ui::MessageButtons::Ok, ui::MessageIcon::Error, this);
         return;
     }
-    ui::Messages().ShowMessage(kRestartMessage, QString(), ui::MessageButtons::Ok,
-                               ui::MessageIcon::None, this);
+    if (tells_restart_) {
+        ui::Messages().ShowMessage(kRestartMessage, QString(), ui::MessageButtons::Ok,
+                                   ui::MessageIcon::Information, this);
+    }
     accept();
 }
 

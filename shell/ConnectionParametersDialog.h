@@ -8,6 +8,7 @@
 #include <functional>
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -18,8 +19,9 @@ namespace varnly::shell {
 // file (chosen with Browse), the server's address and port and the images
 // folder. Save hands the shown values to the caller's save step, tells the user
 // that the changes take effect at the next start, and closes; Cancel closes
-// without saving. It checks nothing: empty fields are saved empty. When the
-// save step fails the dialog says so and stays open.
+// without saving. A local connection whose database file is empty or does not
+// exist is refused with a message (the program could not start on it); when
+// the save step fails the dialog says so and stays open either way.
 class ConnectionParametersDialog : public QDialog {
     Q_OBJECT
 
@@ -35,10 +37,17 @@ public:
 
     static const QString kRestartMessage;
     static const QString kNotSavedMessage;
+    static const QString kNoDatabaseFile;
+
+    // Whether Save tells the user to restart (not when the start-up itself
+    // opened the dialog and connects again with the new values). Default on.
+    void SetTellsRestart(bool tells) { tells_restart_ = tells; }
 
     QRadioButton* LocalButton() const { return local_; }
     QRadioButton* NetworkButton() const { return network_; }
     QLineEdit* DatabaseFileField() const { return database_file_; }
+    // The native path of the database file, shown under it.
+    QLabel* NativePathLabel() const { return native_path_; }
     QPushButton* BrowseButton() const { return browse_; }
     QLineEdit* ServerIpField() const { return server_ip_; }
     QLineEdit* ServerPortField() const { return server_port_; }
@@ -51,7 +60,11 @@ private:
     void Browse();
     void Save();
 
+    void ShowNativePath();
+
     SaveStep save_;
+    bool tells_restart_ = true;
+    QLabel* native_path_ = nullptr;
     QRadioButton* local_;
     QRadioButton* network_;
     QLineEdit* database_file_;

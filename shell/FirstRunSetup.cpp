@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PathMapping.h"
 #include "shell/ConnectionProcedure.h"
+#include "shell/DatabaseOpenFailure.h"
 #include "ui/MessageService.h"
 #include "ui/StoredText.h"
 
@@ -65,21 +66,32 @@ std::optional<std::string> FirstRunSetup::AskPassword() {
 }
 
 FirstRunSetup::Result FirstRunSetup::Run() {
+    const std::string path = Configuration::kDefaultDatabaseFile;
+    // The database's folder and the engine's work folder: a data root that
+    // cannot hold them is told before the password is asked for nothing.
+    for (const std::string& folder : {path.substr(0, path.rfind('\\')), std::string(DatabaseOpenFailure::kWorkFolder)}) {
+        failure_ = DatabaseOpenFailure::FolderProblem(folder);
+        if (!failure_.empty()) {
+            return Result::Failed;
+        }
+    }
     const std::optional<std::string> password = AskPassword();
     if (!password) {
         return Result::Cancelled;
     }
     const std::optional<std::string> hash = model::HashPassword(*password);
     if (!hash) {
+        failure_ = "The password could not be stored.";
         return Result::Failed;
     }
 
-    const std::string path = Configuration::kDefaultDatabaseFile;
-    const std::filesystem::path native(platform::MapPath(path));
-    if (!platform::MakeFolder(native.parent_path().string()) || !connection_.Create(path)) {
+    if (!connection_.Create(path)) {
+        failure_ = "The database " + DatabaseOpenFailure::Shown(path) +
+                   " cannot be created: " + connection_.LocalErrorText();
         return Result::Failed;
     }
     if (!connection_.OpenDatabase(path, ConnectionProcedure::kWorkName)) {
+        failure_ = DatabaseOpenFailure::Explain(path, connection_.LocalErrorText());
         RemoveDatabaseFiles(path);
         return Result::Failed;
     }
@@ -87,6 +99,7 @@ FirstRunSetup::Result FirstRunSetup::Run() {
     connection_.Disconnect();
 
     if (!configuration_.SetBootstrapAdministratorPasswordHash(*hash)) {
+        failure_ = "The configuration file " + configuration_.Path() + " cannot be written.";
         RemoveDatabaseFiles(path);
         return Result::Failed;
     }

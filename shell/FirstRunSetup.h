@@ -23,12 +23,15 @@ public:
     // No configuration file and no data file at the default database path.
     bool Applies() const;
 
-    // Asks for the password first, so that Cancel leaves nothing behind; then
-    // creates the database (folder included), declares and seeds the schema
-    // as a new database, closes it again and stores the password's hash. A
-    // failure after the files were made removes them again, so the next start
-    // begins afresh. Failed shows no message of its own.
+    // Makes sure the program's folders can be made and written before
+    // anything is asked; then asks for the password, so that Cancel leaves
+    // nothing behind; then creates the database, declares and seeds the
+    // schema as a new database, closes it again and stores the password's
+    // hash. A failure after the files were made removes them again, so the
+    // next start begins afresh. Failed shows no message of its own: the
+    // reason is in FailureText().
     Result Run();
+    const std::string& FailureText() const { return failure_; }
 
     static const char* const kPrompt;
     static const char* const kRepeatPrompt;
@@ -43,6 +46,7 @@ private:
 
     dbaccess::DatabaseConnection& connection_;
     const Configuration& configuration_;
+    std::string failure_;
 };
 
 }  // namespace varnly::shell

@@ -20,7 +20,17 @@ void LogoView::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::white);
     painter.setPen(QPen(Qt::black, 1));
     painter.drawLine(0, 0, width() - 1, 0);
-    painter.drawImage(LogoPosition(size(), logo_.size()), logo_);
+    const QPoint at = LogoPosition(size(), logo_.size());
+    painter.drawImage(at, logo_);
+    if (!status_.isEmpty()) {
+        const QRect line(0, at.y() + logo_.height() + 12, width(), painter.fontMetrics().height());
+        painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop, status_);
+    }
+}
+
+void LogoView::SetStatus(const QString& status) {
+    status_ = status;
+    repaint();
 }
 
 }  // namespace varnly::shell

@@ -19,11 +19,17 @@ public:
     // integer division, which may be negative when the area is smaller.
     static QPoint LogoPosition(QSize area, QSize logo);
 
+    // A line shown under the logo, such as "Connecting to ...", and painted
+    // at once; empty removes it.
+    void SetStatus(const QString& status);
+    const QString& Status() const { return status_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage logo_;
+    QString status_;
 };
 
 }  // namespace varnly::shell

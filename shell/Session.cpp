@@ -1,13 +1,15 @@
 #include "shell/Session.h"
 
-#include "shell/ConnectionProcedure.h"
 
 namespace varnly::shell {
 
-Session::Session() { connection_.SetFailureDisplay(&failure_display_); }
+Session::Session() {
+    connection_.SetFailureDisplay(&failure_display_);
+    connection_.SetLossListener(&loss_notice_);
+}
 
-bool Session::Connect(const Configuration& configuration) {
-    return ConnectionProcedure(connection_, configuration).Run();
+bool Session::Connect(const Configuration& configuration, ConnectionProcedure::Hooks hooks) {
+    return ConnectionProcedure(connection_, configuration, std::move(hooks)).Run();
 }
 
 std::optional<LoginGrant> Session::CheckLogin(const Configuration& configuration,

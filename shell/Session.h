@@ -4,6 +4,8 @@
 
 #include "dbaccess/DatabaseConnection.h"
 #include "shell/Configuration.h"
+#include "shell/ConnectionLossNotice.h"
+#include "shell/ConnectionProcedure.h"
 #include "shell/LoginCheck.h"
 #include "shell/MessageFailureDisplay.h"
 #include "shell/PermissionSet.h"
@@ -28,9 +30,16 @@ public:
 
     dbaccess::DatabaseConnection& Connection() { return connection_; }
 
+    // What follows the message about a lost server connection (shown once,
+    // whichever screen's call found the loss): the user's answer, true to
+    // connect again. The main window sets it.
+    void SetConnectionLossDecision(ConnectionLossNotice::Decision decision) {
+        loss_notice_.SetDecision(std::move(decision));
+    }
+
     // Runs the connection procedure with the configuration (messages shown on
     // failure). True when the connection is open.
-    bool Connect(const Configuration& configuration);
+    bool Connect(const Configuration& configuration, ConnectionProcedure::Hooks hooks = {});
 
     // The login check of the login dialog, with the configuration's bootstrap
     // administrator password. Does not change the session.
@@ -61,6 +70,7 @@ public:
 private:
     dbaccess::DatabaseConnection connection_;
     MessageFailureDisplay failure_display_;
+    ConnectionLossNotice loss_notice_;
     bool logged_in_ = false;
     PermissionSet permissions_;
     std::string employee_no_;

@@ -41,10 +41,10 @@ StatesPage::StatesPage(dbaccess::DatabaseConnection& connection, QWidget* parent
     grid_->AddColumn({.name = std::string(states::kStateName),
                       .title = QStringLiteral("State Name"),
                       .width = 200});
+    // Without its recordset the grid would keep rows of its own: an add
+    // would show a row that is stored nowhere. The buttons stay off then.
     auto rows = std::make_unique<model::ScopedRecordset>(connection);
-    if (rows->Open(states::kTable)) {
-        grid_->Bind(std::move(rows));
-    }
+    const bool bound = rows->Open(states::kTable) && grid_->Bind(std::move(rows));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add_);
@@ -55,6 +55,7 @@ StatesPage::StatesPage(dbaccess::DatabaseConnection& connection, QWidget* parent
     layout->addWidget(grid_, 1);
     layout->addLayout(buttons);
 
+    for (QPushButton* button : {add_, modify_, delete_}) button->setEnabled(bound);
     connect(add_, &QPushButton::clicked, this, &StatesPage::AddState);
     connect(modify_, &QPushButton::clicked, this, &StatesPage::ModifyState);
     connect(delete_, &QPushButton::clicked, this, &StatesPage::DeleteState);

@@ -113,8 +113,27 @@ bool CommandLine::Fail(std::string text) {
     return false;
 }
 
-std::optional<ToolCommand> CommandLine::Parse(const std::vector<std::string>& args) {
+std::optional<ToolCommand> CommandLine::Parse(const std::vector<std::string>& all_args) {
     error_.clear();
+    // --durability MODE may stand before everything else.
+    std::vector<std::string> args = all_args;
+    std::optional<engine::Durability> durability;
+    if (!args.empty() && args[0] == "--durability") {
+        durability = args.size() >= 2 ? engine::ParseDurability(args[1]) : std::nullopt;
+        if (!durability) {
+            Fail("--durability needs full or normal");
+            return std::nullopt;
+        }
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    std::optional<ToolCommand> parsed = ParseWithServer(args);
+    if (parsed && durability) {
+        parsed->durability = *durability;
+    }
+    return parsed;
+}
+
+std::optional<ToolCommand> CommandLine::ParseWithServer(const std::vector<std::string>& args) {
     if (args.empty() || args[0] != "--server") {
         return ParseCommand(args);
     }
@@ -366,7 +385,7 @@ std::optional<ToolCommand> CommandLine::ParseCommand(const std::vector<std::stri
 }
 
 const char* CommandLine::Usage() {
-    return "usage: qdmtool [--server HOST:PORT] COMMAND DB [ARGUMENTS]\n"
+    return "usage: qdmtool [--durability full|normal] [--server HOST:PORT] COMMAND DB [ARGUMENTS]\n"
            "commands: create, tables, describe, add-table, add-column, select, count,\n"
            "          insert, update, delete, location, rebuild, verify, schema,\n"
            "          export, import\n"
@@ -377,7 +396,7 @@ const char* CommandLine::Help() {
     return R"(qdmtool - administer a database of the point-of-sale system
 
 usage:
-  qdmtool [--server HOST:PORT] COMMAND DB [ARGUMENTS]
+  qdmtool [--durability full|normal] [--server HOST:PORT] COMMAND DB [ARGUMENTS]
   qdmtool create DB [--schema]
       Creates an empty database (DB.qdb, DB.qdf, DB.qix), replacing existing files.
       --schema then declares the retail tables and seeds them as for a new database.
@@ -443,6 +462,11 @@ be given but is not sent: the server serves its own database. select then
 needs --columns, since the server sends no column lists. Failure texts come
 from the server; texts come back trimmed of blanks, and a "~" in a value
 travels as a blank. The other commands work on the files and refuse --server.
+
+Every change is all or nothing: a command that fails or is killed leaves the
+database as it was, and the next open rolls back a change cut off by a crash.
+--durability full (the default) also makes each change wait until it is on the
+disk, so that it survives a power cut; normal skips that wait.
 
 exit status: 0 success; 1 failure (the engine's error text on standard error),
 or verify found a problem; 2 usage error.

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/RollbackJournal.h"
+
 namespace varnly::tools {
 
 // One --where condition, passed to the engine as given.
@@ -76,6 +78,8 @@ struct ToolCommand {
     // Set by --server: the command runs through the server instead of opening
     // `database` (which is then not used).
     std::optional<ServerAddress> server;
+    // Set by --durability; full when not given.
+    engine::Durability durability = engine::Durability::kFull;
     std::string csv_file;                   // import: the file to load
     std::optional<std::string> key_column;  // import --key
 };
@@ -107,6 +111,7 @@ public:
 private:
     bool Fail(std::string text);
     std::optional<ToolCommand> ParseCommand(const std::vector<std::string>& args);
+    std::optional<ToolCommand> ParseWithServer(const std::vector<std::string>& args);
     // The usage checks of a command that is to run through the server.
     bool CheckServerCommand(const std::string& name, const ToolCommand& command);
 

@@ -60,6 +60,8 @@ bool OpenRecordset(model::ScopedRecordset& recordset, const std::string& table,
 }  // namespace
 
 int ToolCommands::Run(const ToolCommand& command) {
+    engine_.SetDurability(command.durability);
+    connection_.SetDurability(command.durability);
     switch (command.kind) {
         case Kind::kHelp:
             return 0;

@@ -21,10 +21,21 @@ inline constexpr int WM_GRID_NEWROW = WM_USER + 6;
 // 10000 + month * 100 + day, and DateStrip::dateChosen(), after which the
 // owner reads the strip's GetDateText.
 inline constexpr int WM_DATE_CHOSEN = WM_USER + 7;
+// The register view asks its page to run a command (the view's
+// commandRequested(int) signal, carrying the command's number).
+inline constexpr int WM_REGISTER_COMMAND = WM_USER + 17;
+// The register view asks its page for the item list (lookupRequested()).
+inline constexpr int WM_REGISTER_LOOKUP = WM_USER + 18;
+// A page lays its control out over its client area once it is open; the
+// register page does this through its layout, which Qt runs on every resize.
+inline constexpr int WM_PAGE_RESIZE = WM_USER + 2001;
 // The main window posts this to itself once it is created, so that the login
 // runs only after the window is on screen and the event loop runs. It travels
 // as a posted QEvent of type QEvent::User + 101.
 inline constexpr int WM_START_LOGIN = WM_USER + 101;
+// The main window posts this to itself once the user has answered the message
+// about a lost database server connection (QEvent::User + 102).
+inline constexpr int WM_CONNECTION_LOST = WM_USER + 102;
 
 static_assert(WM_GRID_ROWCHANGED == 0x0404 && WM_DATE_CHOSEN == 0x0407);
 

@@ -209,6 +209,14 @@ TEST_F(NetworkConnectionTest, RepliesAreReadByTheFrameRules) {
     for (const auto& c : cases) {
         server_.SetResponder([reply = c.reply](const std::string&) { return reply; });
         EXPECT_EQ(c.call(connection_), c.expected) << c.name;
+        // A wait that runs out loses the connection; the next case connects anew.
+        if (connection_.IsLost()) {
+            server_.SetResponder(EchoOk);
+            ASSERT_EQ(connection_.CreateSocketWindow("shop.qdb", "VARNLY", "127.0.0.1",
+                                                     server_.Port()),
+                      1)
+                << c.name;
+        }
     }
 }
 
@@ -241,19 +249,50 @@ TEST_F(NetworkConnectionTest, LostServerFailsTheNextOperationWithoutWaitingOutTh
     EXPECT_LT(Clock::now() - start, 60s);
 }
 
-TEST_F(NetworkConnectionTest, MissingReplyFailsWhenTheWaitRunsOut) {
+// Records the losses it is told of.
+struct LossRecorder : ConnectionLossListener {
+    void ConnectionLost(const std::string& server) override { servers.push_back(server); }
+    std::vector<std::string> servers;
+};
+
+TEST_F(NetworkConnectionTest, AMissingReplyOrAClosedConnectionLosesTheConnectionOnce) {
+    LossRecorder recorder;
+    connection_.SetLossListener(&recorder);
+    const std::string server = "127.0.0.1:" + std::to_string(server_.Port());
+
+    // No reply within the wait: lost, told once; later calls send nothing.
     connection_.SetReplyWaitForTesting(300ms);
     server_.SetResponder([](const std::string&) { return std::string(); });
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(connection_.RecordsetMoveNext(1), 0);
     const auto elapsed = Clock::now() - start;
-    EXPECT_GE(elapsed, 300ms);  // it waited for the reply
-    EXPECT_LT(elapsed, 60s);    // and gave up: a guard, not a speed check
-    // The late reply to that request is skipped by the next one.
-    server_.SetResponder([](const std::string& request) {
-        return Frame("RECORDSETMOVENEXT~OK") + EchoOk(request);
-    });
-    EXPECT_EQ(connection_.RecordsetMoveFirst(1), 1);
+    EXPECT_GE(elapsed, 300ms);
+    EXPECT_LT(elapsed, 60s);  // it gave up: a guard, not a speed check
+    EXPECT_TRUE(connection_.IsLost());
+    EXPECT_EQ(connection_.IsConnected(), 0);
+    server_.SetResponder(EchoOk);
+    server_.ClearReceived();
+    EXPECT_EQ(connection_.RecordsetMoveFirst(1), 0);
+    std::string text;
+    EXPECT_EQ(connection_.GetLastErrorText(text), 0);
+    EXPECT_EQ(server_.Received(), "");
+    EXPECT_EQ(recorder.servers, std::vector<std::string>{server});
+
+    // A FAILED reply is an ordinary failure, not a loss.
+    ASSERT_EQ(connection_.CreateSocketWindow("shop.qdb", "VARNLY", "127.0.0.1", server_.Port()), 1);
+    EXPECT_FALSE(connection_.IsLost());
+    server_.SetResponder([](const std::string&) { return Frame("RECORDSETMOVENEXT~FAILED"); });
+    EXPECT_EQ(connection_.RecordsetMoveNext(1), 0);
+    EXPECT_FALSE(connection_.IsLost());
+
+    // The server closes the connection: the next call fails at once, told once more.
+    server_.SetResponder(EchoOk);
+    server_.DropClient();
+    EXPECT_EQ(connection_.RecordsetMoveFirst(1), 0);
+    EXPECT_EQ(connection_.RecordsetMoveLast(1), 0);
+    EXPECT_TRUE(connection_.IsLost());
+    EXPECT_EQ(recorder.servers, (std::vector<std::string>{server, server}));
+    connection_.SetLossListener(nullptr);
 }
 
 TEST(NetworkConnectTest, ConnectFollowsTheServerStatus) {

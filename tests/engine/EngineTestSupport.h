@@ -27,7 +27,9 @@ inline std::string FieldAt(const std::string& bytes, size_t offset, size_t width
 // A fresh temporary root with a database created in it.
 class EngineTest : public ::testing::Test {
 protected:
-    EngineTest() : data_path_(root_.File("shop.qdb")) {}
+    // Commits are all or nothing in both durability settings; the tests that
+    // are not about power cuts skip the waits for the disk.
+    EngineTest() : data_path_(root_.File("shop.qdb")) { engine_.SetDurability(Durability::kNormal); }
 
     void SetUp() override { ASSERT_EQ(engine_.Create(data_path_.c_str()), 1); }
 
@@ -50,6 +52,9 @@ protected:
 
     // Opens engine_ (or another engine) on the database.
     void Open(StorageEngine& engine, int shared, const char* work_name = "VARNLY") {
+        if (&engine != &engine_) {
+            engine.SetDurability(engine_.GetDurability());
+        }
         ASSERT_EQ(engine.OpenDatabase(data_path_.c_str(), work_name, 0, 0, shared), 1)
             << LastError(engine);
     }

@@ -176,20 +176,54 @@ TEST_F(RebuildTest, DroppedColumnsLeaveRecordsAndDefinitions) {
     EXPECT_EQ(ReadFileBytes(data_path_).substr(89), "1          Leeds     ");
 }
 
-TEST_F(RebuildTest, RefusesAnOpenDatabaseAndALeftoverOutputFile) {
+TEST_F(RebuildTest, RefusesAnOpenDatabaseAndReplacesLeftoversOfAFailedRun) {
     AddCustomers({{"1", "Ada", "Leeds"}});
     EXPECT_EQ(engine_.Rebuild(data_path_.c_str()), 0);
     EXPECT_EQ(LastError(engine_), "Rebuild: Specified database is open by another process");
     engine_.CloseDatabase();
 
+    // Files of a run that never reached its switch are no block: verify names
+    // them, the next rebuild removes them and makes its own.
     std::ofstream(root_.File("Rebuilt.qdb")) << "left from a failed run";
-    const std::string before = FilesSnapshot();
+    std::ofstream(root_.File("offsets.qof")) << "left from a failed run";
+    DatabaseVerifier verifier;
+    const auto findings = verifier.Verify(data_path_);
+    ASSERT_TRUE(findings);
+    ASSERT_EQ(findings->size(), 2u);
+    EXPECT_NE((*findings)[0].find("leftover file of a rebuild"), std::string::npos) << (*findings)[0];
+    EXPECT_EQ(engine_.Rebuild(data_path_.c_str()), 1) << LastError(engine_);
+    EXPECT_FALSE(platform::FileExists(root_.File("Rebuilt.qdb")));
+    EXPECT_FALSE(platform::FileExists(root_.File("offsets.qof")));
+    Open(engine_, 0);
+    EXPECT_EQ(Customers(), (std::vector<std::string>{"1:Ada:Leeds"}));
+}
+
+TEST_F(RebuildTest, ASwitchWhoseUndoingFailsIsCompletedByTheNextOpen) {
+    AddCustomers({{"1", "Ada", "Leeds"}, {"2", "Bob", "York"}});
+    const std::vector<std::string> rows = Customers();
+    engine_.CloseDatabase();
+    // The second exchange fails, and so does every exchange after it: the
+    // first cannot be undone.
+    int exchanges = 0;
+    platform::File::SetWriteFaultHook([&](const std::string& path, int64_t offset, size_t) {
+        return offset == -2 && path.find("Rebuilt.q") != std::string::npos &&
+               !path.ends_with(".qsw") && ++exchanges >= 2;
+    });
     EXPECT_EQ(engine_.Rebuild(data_path_.c_str()), 0);
-    EXPECT_EQ(LastError(engine_),
-              "Rebuild: Cannot overwrite rebuild file, file should not exist unless a previous "
-              "rebuild failed!");
-    EXPECT_EQ(FilesSnapshot(), before);
-    EXPECT_EQ(ReadFileBytes(root_.File("Rebuilt.qdb")), "left from a failed run");
+    platform::File::SetWriteFaultHook(nullptr);
+    EXPECT_EQ(LastError(engine_), "Rebuild: Disk-Write error");
+    for (const char* kept : {"Rebuilt.qdb", "Rebuilt.qdf", "Rebuilt.qix", "Rebuilt.qsw"}) {
+        EXPECT_TRUE(platform::FileExists(root_.File(kept))) << kept << " must not be deleted";
+    }
+    DatabaseVerifier verifier;
+    const auto findings = verifier.Verify(data_path_);
+    ASSERT_TRUE(findings);
+    EXPECT_FALSE(findings->empty()) << "verify names the interrupted rebuild";
+    Open(engine_, 0);
+    EXPECT_EQ(Customers(), rows);
+    for (const char* gone : {"Rebuilt.qdb", "Rebuilt.qdf", "Rebuilt.qix", "Rebuilt.qsw", "offsets.qof"}) {
+        EXPECT_FALSE(platform::FileExists(root_.File(gone))) << gone;
+    }
 }
 
 TEST_F(RebuildTest, FailureHalfWayLeavesTheOldDatabaseExactlyAsItWas) {

@@ -320,8 +320,22 @@ public:
     }
 
     // The update run: its result and the last text it stores ("" for none).
+    // A row that cannot be stored fails the whole run, and nothing changes.
     int Update(std::string& text) {
         int result = 1;
+        text.clear();
+        for (const ModelRow& row : rows) {
+            if (row.deleted) {
+                if (row.record < 0) {
+                    text = "DeleteRecord: Current record not set";
+                }
+            } else if (row.has_copy) {
+                if (const std::string missing = MissingKey(row.copy); !missing.empty()) {
+                    text = "RecordsetAreAllKeysPopulated: " + missing + " cannot be NULL";
+                    return 0;
+                }
+            }
+        }
         text.clear();
         for (ModelRow& row : rows) {
             if (row.deleted) {

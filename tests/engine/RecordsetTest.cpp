@@ -355,7 +355,7 @@ TEST_F(RecordsetTest, UpdateStoresNewRowsAndLaterEditsRewriteThem) {
     EXPECT_EQ(ReadFileBytes(data_path_).size(), 2u * (89 + kRecordLength));
 }
 
-TEST_F(RecordsetTest, UpdateStoresTheOtherRowsWhenOneLacksAKey) {
+TEST_F(RecordsetTest, UpdateStoresNoRowWhenOneLacksAKey) {
     const int rs = OpenItems();
     ASSERT_EQ(engine_.RecordsetAddRow(rs), 1);
     Set(rs, "id", "7");
@@ -364,20 +364,20 @@ TEST_F(RecordsetTest, UpdateStoresTheOtherRowsWhenOneLacksAKey) {
     Set(rs, "name", "Kept");
     EXPECT_EQ(engine_.RecordsetUpdate(rs), 0);
     EXPECT_EQ(Error(rs), "RecordsetAreAllKeysPopulated: name cannot be NULL");
-    EXPECT_EQ(Walk(OpenItems()), Names{"Kept"});
+    EXPECT_EQ(Walk(OpenItems()), Names{}) << "an update run is all or nothing";
 
-    // The refused row keeps its values and is stored once it is complete.
+    // Both rows keep their values and are stored once the refused one is complete.
     ASSERT_EQ(engine_.RecordsetSetBookmark(rs, 1), 1);
     EXPECT_EQ(Get(rs, "id"), "7");
     Set(rs, "name", "Late");
     ASSERT_EQ(engine_.RecordsetUpdate(rs), 1) << Error(rs);
-    EXPECT_EQ(Walk(OpenItems()), (Names{"Kept", "Late"}));
+    EXPECT_EQ(Walk(OpenItems()), (Names{"Late", "Kept"}));
 
     // Blanking a key of a stored record is refused the same way.
     Set(rs, "name", " ");
     EXPECT_EQ(engine_.RecordsetUpdate(rs), 0);
     EXPECT_EQ(Error(rs), "RecordsetAreAllKeysPopulated: name cannot be NULL");
-    EXPECT_EQ(Walk(OpenItems()), (Names{"Kept", "Late"}));
+    EXPECT_EQ(Walk(OpenItems()), (Names{"Late", "Kept"}));
 }
 
 TEST_F(RecordsetTest, UpdateReplacesOnlyTheKeyEntriesThatChanged) {

@@ -27,6 +27,7 @@
 #include "shell/SystemSetupDialog.h"
 #include "tests/sales/CustomerScreensTestSupport.h"
 #include "tests/server/ServerProcess.h"
+#include "ui/StoredText.h"
 
 namespace varnly::sales {
 namespace {
@@ -69,6 +70,9 @@ TEST_F(CustomersPageTest, NewCustomerIsRefusedWithoutNamesThenStoredWithItsNumbe
         TypeText(d->FirstNameField(), "Ann");
         Click(d->OkButton());
         EXPECT_TRUE(d->isVisible()) << "refusals keep the dialog open";
+        d->CityField()->setText(QString::fromUtf8("Fresno \u2603"));
+        Click(d->OkButton());
+        d->CityField()->clear();
         d->FirstNameField()->clear();
         Fill(d);
         SaveScreenshot(d, "customer_information_new");
@@ -77,7 +81,10 @@ TEST_F(CustomersPageTest, NewCustomerIsRefusedWithoutNamesThenStoredWithItsNumbe
     EXPECT_EQ(Shown(), (std::vector<std::string>{
                            "Missing information|Please enter a customer first name",
                            "Missing information|Please enter a customer first name",
-                           "Missing information|Please enter a customer last name"}));
+                           "Missing information|Please enter a customer last name",
+                           ui::kUnstorableCharacterCaption.toStdString() + "|" +
+                               ui::UnstorableCharacterMessage(QString::fromUtf8("\u2603"))
+                                   .toStdString()}));
     const struct {
         const char* column;
         const char* value;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/CalendarDialog.h"
 #include "controls/DataGrid.h"
 #include "controls/SelectionDialog.h"
 #include "model/TextNumbers.h"
@@ -93,6 +94,14 @@ TEST_F(HistoryDialogTest, EachHistoryShowsItsRangeFromTheFirstDayToToday) {
         Click(dialog.ShowButton());
         EXPECT_EQ(GridRows(dialog), 0) << c.caption;
     }
+    // The date buttons pick in the calendar, which opens at today; Cancel keeps the date.
+    HistoryDialog dialog(connection_, HistoryKind::kRefunds);
+    Answer<controls::CalendarDialog>([](controls::CalendarDialog*) {}, true);
+    Click(dialog.StartDate()->Button());
+    EXPECT_EQ(dialog.StartDate()->Date(), "19700101");
+    Answer<controls::CalendarDialog>([](controls::CalendarDialog*) {});
+    Click(dialog.StartDate()->Button());
+    EXPECT_EQ(dialog.StartDate()->Date(), today);
     EXPECT_TRUE(messages_.Requests().empty());
 }
 

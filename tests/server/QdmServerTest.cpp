@@ -483,7 +483,7 @@ TEST_F(QdmServerTest, StopsCleanlyOnSigtermClosingEveryEngine) {
         }
         return count;
     };
-    EXPECT_EQ(count_files(work_folder), 2);  // one work file per client
+    EXPECT_EQ(count_files(work_folder), 3);  // one work file per client and the server's own
 
     server_.Signal(SIGTERM);
     EXPECT_EQ(server_.WaitForExit(5s), 0);
@@ -496,6 +496,17 @@ TEST_F(QdmServerTest, StopsCleanlyOnSigtermClosingEveryEngine) {
 
     // A database the engines released opens exclusively.
     DatabaseConnection local;
+    EXPECT_EQ(local.OpenDatabase(path_, "VARNLY"), 1);
+}
+
+TEST_F(QdmServerTest, HoldsTheDatabaseWithoutClientsSoExclusiveOpenersAreRefused) {
+    StartServer();
+    DatabaseConnection local;
+    EXPECT_EQ(local.OpenDatabase(path_, "VARNLY"), 0) << "the server holds the database shared";
+    engine::StorageEngine rebuilder;
+    EXPECT_EQ(rebuilder.Rebuild(path_.c_str()), 0);
+    server_.Signal(SIGTERM);
+    EXPECT_EQ(server_.WaitForExit(5s), 0);
     EXPECT_EQ(local.OpenDatabase(path_, "VARNLY"), 1);
 }
 

@@ -40,9 +40,11 @@ TEST_F(ConfigurationTest, LivesAtTheMappedFixedPathAndDefaultsWithoutAFile) {
     EXPECT_EQ(configuration_.ServerPort(), 5001);
     EXPECT_EQ(configuration_.ImageFolder(), "c:\\varnly\\images");
     EXPECT_EQ(configuration_.BootstrapAdministratorPasswordHash(), "");
-    // The dialog's defaults are empty, except the port.
+    // The dialog shows the values in effect, defaults included, so that a
+    // Save with nothing changed writes what was used anyway.
     EXPECT_EQ(configuration_.ReadConnectionParameters(),
-              (ConnectionParameters{false, "", "", "5001", ""}));
+              (ConnectionParameters{false, "c:\\varnly\\varnly.qdb", "local", "5001",
+                                    "c:\\varnly\\images"}));
 }
 
 TEST_F(ConfigurationTest, MultiUserIsYAfterStrippingBlanksInAnyCase) {

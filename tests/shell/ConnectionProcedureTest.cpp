@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 #include "model/SchemaTables.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "shell/DatabaseOpenFailure.h"
 #include "shell/FirstRunSetup.h"
 #include "shell/LoginCheck.h"
 #include "tests/server/ServerProcess.h"
@@ -54,7 +57,10 @@ TEST_F(ConnectionProcedureTest, LocalDatabaseOfTheConfiguration) {
     Set("VARNLY", "DatabaseFile", "d:\\shop\\missing.qdb");
     EXPECT_FALSE(Run());
     EXPECT_EQ(connection_.IsConnected(), 0);
-    EXPECT_EQ(Shown(), std::vector<std::string>{kLocalFatal});
+    EXPECT_EQ(Shown(), std::vector<std::string>{std::string(kLocalFatal) +
+                                                "\n\nThe database file d:\\shop\\missing.qdb (" +
+                                                root_.File("d/shop/missing.qdb") +
+                                                ") does not exist."});
     EXPECT_FALSE(platform::FileExists(root_.File("d/shop/missing.qdb")));
     EXPECT_FALSE(platform::FileExists(root_.File("c/varnly/varnly.qdb")));
 }
@@ -78,13 +84,132 @@ TEST_F(ConnectionProcedureTest, NetworkModeConnectsToTheServer) {
     ASSERT_TRUE(Run());
     connection_.Disconnect();
 
-    // A port that is no number is port 0: the network message.
+    // A port that is no number is port 0: the network message, naming it.
     Set("VARNLYNET", "ServerPort", "none");
     EXPECT_FALSE(Run());
     ASSERT_EQ(messages_.MessageBoxes().size(), 1u);
     EXPECT_EQ(messages_.MessageBoxes()[0].caption, "Fatal Error");
+    EXPECT_EQ(messages_.MessageBoxes()[0].icon, ui::MessageIcon::Error);
     EXPECT_TRUE(messages_.MessageBoxes()[0].text.startsWith(
-        "Error Connecting to the database server"));
+        "Error Connecting to the database server at 127.0.0.1:0.\n\n"));
+}
+
+TEST_F(ConnectionProcedureTest, AnUnansweredServerIsAnnouncedAndNamedInTheFailure) {
+    testing::SilentServer silent;
+    Set("CONNECTIONTYPE", "MultiUser", "Y");
+    Set("VARNLYNET", "ServerPort", std::to_string(silent.Port()));
+    connection_.SetReplyWaitForTesting(std::chrono::milliseconds(200));
+    std::vector<std::string> events;
+    ConnectionProcedure::Hooks hooks;
+    hooks.progress = [&](const QString& text) { events.push_back("progress:" + text.toStdString()); };
+    hooks.wait = [&](const std::function<bool()>& connect) {
+        events.push_back("wait");
+        return connect();
+    };
+    EXPECT_FALSE(ConnectionProcedure(connection_, configuration_, hooks).Run());
+    const std::string server = "127.0.0.1:" + std::to_string(silent.Port());
+    EXPECT_EQ(events, (std::vector<std::string>{"progress:Connecting to " + server + "...", "wait",
+                                                "progress:"}));
+    ASSERT_EQ(messages_.MessageBoxes().size(), 1u);
+    EXPECT_EQ(messages_.MessageBoxes()[0].text.toStdString(),
+              "Error Connecting to the database server at " + server +
+                  ".\n\nIf the database server is running, either the connection parameters are "
+                  "incorrect, or the server already serves as many simultaneous connections as "
+                  "it allows.");
+}
+
+TEST_F(ConnectionProcedureTest, OpenFailuresSayWhichFileAndWhy) {
+    CreateShopDatabase();
+    const std::string data = root_.File("c/varnly/varnly.qdb");
+    const auto reason = [&] {
+        messages_.Clear();
+        if (Run()) {
+            connection_.Disconnect();
+            return std::string("opened");
+        }
+        const auto boxes = messages_.MessageBoxes();
+        EXPECT_EQ(boxes.size(), 1u);
+        if (boxes.empty()) return std::string();
+        EXPECT_EQ(boxes[0].icon, ui::MessageIcon::Error);
+        EXPECT_EQ(boxes[0].caption, "Fatal Error");
+        return boxes[0].text.toStdString();
+    };
+    const std::string heading = std::string(ConnectionProcedure::kLocalFailure) + "\n\n";
+    {
+        // Another program (here a second engine) holds the database.
+        engine::StorageEngine other;
+        ASSERT_EQ(other.OpenDatabase("c:\\varnly\\varnly.qdb", "OTHER", 0, 0, 0), 1);
+        EXPECT_EQ(reason(), heading + "The database file c:\\varnly\\varnly.qdb (" + data +
+                                ") is in use by another program (another copy of this program, "
+                                "qdmtool or a database server has the database open).");
+    }
+    std::filesystem::remove(root_.File("c/varnly/varnly.qix"));
+    EXPECT_EQ(reason(), heading + "The database file " + root_.File("c/varnly/varnly.qix") +
+                            " does not exist.");
+    std::filesystem::remove(root_.File("c/varnly/varnly.qdf"));
+    EXPECT_EQ(reason(), heading + "The database file " + root_.File("c/varnly/varnly.qdf") +
+                            " does not exist.");
+    // An empty setting names itself.
+    Set("VARNLY", "DatabaseFile", "");
+    EXPECT_EQ(reason(), heading + "No database file is set in the connection parameters.");
+}
+
+TEST_F(ConnectionProcedureTest, FilesTheEngineRefusesWhileFreeAndPresentAreCalledDamaged) {
+    CreateShopDatabase();
+    const std::string data = root_.File("c/varnly/varnly.qdb");
+    const std::string advice = " is damaged and cannot be opened. Run \"qdmtool verify " + data +
+                               "\" to see what is wrong, then restore a backup or rebuild the "
+                               "database.";
+    EXPECT_EQ(DatabaseOpenFailure::Explain("c:\\varnly\\varnly.qdb",
+                                           "OpenDatabase: Could not open database file"),
+              "The database file c:\\varnly\\varnly.qdb (" + data + ")" + advice);
+    EXPECT_EQ(DatabaseOpenFailure::Explain("c:\\varnly\\varnly.qdb",
+                                           "OpenDatabase: Error opening index file"),
+              "The database file " + root_.File("c/varnly/varnly.qix") + advice);
+}
+
+TEST_F(ConnectionProcedureTest, AFailureOffersTheConnectionParametersAndTriesAgain) {
+    CreateShopDatabase("d:\\shop\\store.qdb");
+    Set("VARNLY", "DatabaseFile", "d:\\shop\\missing.qdb");
+    int edits = 0;
+    ConnectionProcedure::Hooks hooks;
+    hooks.editParameters = [&] {
+        ++edits;
+        Set("VARNLY", "DatabaseFile", "d:\\shop\\store.qdb");
+        return true;
+    };
+    messages_.Press(ui::MessageAnswer::Yes);
+    EXPECT_TRUE(ConnectionProcedure(connection_, configuration_, hooks).Run());
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(connection_.IsConnected(), 1);
+    ASSERT_EQ(messages_.MessageBoxes().size(), 1u);
+    EXPECT_EQ(messages_.MessageBoxes()[0].buttons, ui::MessageButtons::YesNo);
+    EXPECT_TRUE(messages_.MessageBoxes()[0].text.endsWith(
+        QString("does not exist.\n\n") + ConnectionProcedure::kOfferParameters));
+    connection_.Disconnect();
+
+    // No: the start ends there.
+    Set("VARNLY", "DatabaseFile", "d:\\shop\\missing.qdb");
+    messages_.Clear();
+    messages_.Press(ui::MessageAnswer::No);
+    EXPECT_FALSE(ConnectionProcedure(connection_, configuration_, hooks).Run());
+    EXPECT_EQ(edits, 1);
+}
+
+TEST_F(ConnectionProcedureTest, AnUncreatableDataRootIsFoundBeforeThePasswordIsAsked) {
+    // The root lies below a plain file: no folder can ever be made there.
+    std::ofstream(root_.File("blocker")) << "x";
+    const char* old_root = std::getenv("VARNLY_ROOT");
+    const std::string saved = old_root != nullptr ? old_root : "";
+    ::setenv("VARNLY_ROOT", root_.File("blocker/root").c_str(), 1);
+    const bool opened = Run();
+    ::setenv("VARNLY_ROOT", saved.c_str(), 1);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(messages_.Requests().size(), 1u) << "no password was asked";
+    EXPECT_EQ(messages_.Requests()[0].kind, ScriptedMessageService::Kind::Message);
+    EXPECT_TRUE(messages_.Requests()[0].text.startsWith(
+        QString(ConnectionProcedure::kLocalFailure) + "\n\nThe folder c:\\varnly (" +
+        QString::fromStdString(root_.File("blocker/root/c/varnly")) + ") cannot be created: "));
 }
 
 TEST_F(ConnectionProcedureTest, ServerAddressLocalMeansThisMachine) {

@@ -14,6 +14,7 @@
 #include "shell/SetupPage.h"
 #include "shell/SystemSetupDialog.h"
 #include "shell/Session.h"
+#include "tests/server/ServerProcess.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include "WidgetDriver.h"
@@ -29,7 +30,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
+
+#include <csignal>
+#include <memory>
 
 #include <filesystem>
 #include <fstream>
@@ -131,6 +136,21 @@ std::vector<std::pair<std::string, std::string>> FilesUnder(const std::string& r
     return files;
 }
 
+// Answers the login dialog once it shows, however long a connect before it
+// takes (the connect's wait keeps events flowing, so the dialog is awaited).
+void LogInWhenTheLoginShows(const QString& password, int tries = 2000) {
+    QTimer::singleShot(5, [password, tries] {
+        auto* dialog = qobject_cast<LoginDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            if (tries > 0) LogInWhenTheLoginShows(password, tries - 1);
+            else ADD_FAILURE() << "the login dialog never showed";
+            return;
+        }
+        TypeText(dialog->PasswordField(), password);
+        Click(dialog->OkButton());
+    });
+}
+
 TEST_F(MainFrameTest, FirstStartCreatesTheDatabaseAndLogsInTheAdministrator) {
     // No configuration file and no database: the password is asked twice.
     messages_.Type(kPassword).Type(kPassword);
@@ -176,11 +196,61 @@ TEST_F(MainFrameTest, FailedConnectionAtStartUpEndsTheProgramAfterItsMessage) {
     // A configured database that does not exist.
     ASSERT_TRUE(platform::IniFile::Write(configuration_.Path(), "VARNLY", "DatabaseFile",
                                          "c:\\shop\\missing.qdb"));
-    messages_.Press(ui::MessageAnswer::Ok);
+    messages_.Press(ui::MessageAnswer::No);
     CMainFrame frame(session_);
     StartUp(frame);
     EXPECT_TRUE(frame.HasExited());
-    EXPECT_EQ(Shown(), std::vector<std::string>{"Fatal Error|Error Connecting to the database"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{
+                           "Fatal Error|Error Connecting to the database\n\nThe database file "
+                           "c:\\shop\\missing.qdb (" + root_.File("c/shop/missing.qdb") +
+                           ") does not exist.\n\nOpen the Connection Parameters to correct them?"});
+}
+
+TEST_F(MainFrameTest, TheWindowSaysWhichServerItWaitsFor) {
+    PrepareInstalledShop();
+    testing::SilentServer silent;
+    ASSERT_TRUE(platform::IniFile::Write(configuration_.Path(), "CONNECTIONTYPE", "MultiUser", "Y"));
+    ASSERT_TRUE(platform::IniFile::Write(configuration_.Path(), "VARNLYNET", "ServerPort",
+                                         std::to_string(silent.Port())));
+    session_.Connection().SetReplyWaitForTesting(std::chrono::milliseconds(300));
+    const std::string server = "127.0.0.1:" + std::to_string(silent.Port());
+    CMainFrame frame(session_);
+    // Seen from inside the wait: the window keeps handling events meanwhile.
+    QString status;
+    QTimer::singleShot(0, &frame, [&] {
+        status = frame.Logo() != nullptr ? frame.Logo()->Status() : QString();
+        SaveScreenshot(&frame, "main_window_connecting");
+    });
+    messages_.Press(ui::MessageAnswer::No);
+    StartUp(frame);
+    EXPECT_EQ(status.toStdString(), "Connecting to " + server + "...");
+    EXPECT_TRUE(frame.HasExited());
+    ASSERT_EQ(messages_.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(messages_.MessageBoxes()[0].text.startsWith(QString::fromStdString(
+        "Error Connecting to the database server at " + server + ".")));
+}
+
+TEST_F(MainFrameTest, AWrongDatabaseFileCanBeCorrectedBeforeTheLogin) {
+    PrepareInstalledShop();
+    ASSERT_TRUE(platform::IniFile::Write(configuration_.Path(), "VARNLY", "DatabaseFile",
+                                         "c:\\shop\\missing.qdb"));
+    const std::string real = root_.File("c/varnly/varnly.qdb");
+    messages_.Press(ui::MessageAnswer::Yes).Choose(QString::fromStdString(real));
+    WhenModalShown([](QWidget* modal) {
+        auto* dialog = qobject_cast<ConnectionParametersDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->DatabaseFileField()->text(), "c:\\shop\\missing.qdb");
+        Click(dialog->BrowseButton());
+        Click(dialog->SaveButton());
+    });
+    LogInWhenTheLoginShows(kPassword);
+    CMainFrame frame(session_);
+    StartUp(frame);
+    EXPECT_TRUE(frame.IsLoggedIn()) << ::testing::PrintToString(Shown());
+    EXPECT_EQ(configuration_.LocalDatabaseFile(), real);
+    // Connecting again at once: no word about restarting.
+    EXPECT_EQ(messages_.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(messages_.ScriptProblems().isEmpty());
 }
 
 TEST_F(MainFrameTest, LogoutShowsTheLogoAndLoginConnectsAgain) {
@@ -277,19 +347,23 @@ TEST_F(MainFrameTest, MenuAndToolbarAreBuiltFromTheCommandTable) {
 // The dialog opened from the menu writes exactly the keys of the selected mode
 // and leaves the other mode's database file alone.
 TEST_F(MainFrameTest, ConnectionParametersWriteTheExactFileInBothModes) {
+    // The local file chosen must exist.
+    const std::string store = root_.File("data/shop/store.qdb");
+    std::filesystem::create_directories(std::filesystem::path(store).parent_path());
+    std::ofstream(store) << "x";
     struct Case {
         bool network;
-        const char* expected_tail;
+        std::string expected_tail;
     };
     const Case cases[] = {
         // Local: the server fields cannot be edited but are written as shown.
         {false,
          "[VARNLYNET]\nDatabaseFile=/srv/other.qdb\nServerIP=10.0.0.5\nServerPort=5003\n\n"
-         "[CONNECTIONTYPE]\nMultiUser=N\n\n[VARNLY]\nDatabaseFile=/data/shop/store.qdb\n\n"
+         "[CONNECTIONTYPE]\nMultiUser=N\n\n[VARNLY]\nDatabaseFile=" + store + "\n\n"
          "[IMAGES]\nImageFolder=/data/pictures\n"},
         // Network: the file chosen while local was shown is stored for the network.
         {true,
-         "[VARNLYNET]\nDatabaseFile=/data/shop/store.qdb\nServerIP=shop-server\n"
+         "[VARNLYNET]\nDatabaseFile=" + store + "\nServerIP=shop-server\n"
          "ServerPort=5002\n\n[CONNECTIONTYPE]\nMultiUser=Y\n\n[IMAGES]\n"
          "ImageFolder=/data/pictures\n"},
     };
@@ -313,7 +387,7 @@ TEST_F(MainFrameTest, ConnectionParametersWriteTheExactFileInBothModes) {
         ASSERT_TRUE(frame.IsLoggedIn());
 
         messages_.Clear();
-        messages_.Choose("/data/shop/store.qdb").Press(ui::MessageAnswer::Ok);
+        messages_.Choose(QString::fromStdString(store)).Press(ui::MessageAnswer::Ok);
         WhenModalShown([&](QWidget* modal) {
             auto* dialog = qobject_cast<ConnectionParametersDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
@@ -326,6 +400,9 @@ TEST_F(MainFrameTest, ConnectionParametersWriteTheExactFileInBothModes) {
                 dialog->ServerPortField()->clear();
                 TypeText(dialog->ServerPortField(), "5002");
             }
+            // The values in effect are shown, defaults included.
+            EXPECT_EQ(dialog->ImageFolderField()->text(), "c:\\varnly\\images");
+            dialog->ImageFolderField()->clear();
             TypeText(dialog->ImageFolderField(), "/data/pictures");
             Click(dialog->SaveButton());
         });
@@ -676,6 +753,74 @@ TEST_F(MainFrameTest, RegisteredScreensOpenFromTheirCommandAndSetupPage) {
     EXPECT_EQ(opened_by, "0");
     EXPECT_TRUE(probe_shown);
     EXPECT_TRUE(messages_.MessageBoxes().empty());
+}
+
+TEST_F(MainFrameTest, ALostServerClosesTheScreensAndLogsOutOrConnectsAgain) {
+    PrepareInstalledShop();
+    const std::string data = root_.File("c/varnly/varnly.qdb");
+    auto server = std::make_unique<server::testing::ServerProcess>();
+    ASSERT_TRUE(server->Start({"--database", data, "--port", "0"})) << server->Log();
+    ASSERT_TRUE(platform::IniFile::Write(configuration_.Path(), "CONNECTIONTYPE", "MultiUser", "Y"));
+    ASSERT_TRUE(platform::IniFile::Write(configuration_.Path(), "VARNLYNET", "ServerPort",
+                                         std::to_string(server->Port())));
+    LogInWhenTheLoginShows(kPassword);
+    CMainFrame frame(session_);
+    StartUp(frame);
+    ASSERT_TRUE(frame.IsLoggedIn());
+    ASSERT_TRUE(session_.Connection().IsNetwork());
+
+    // The server stops while System Setup is open; the States page finds it.
+    const auto lose_server_in_setup = [&] {
+        WhenModalShown([&](QWidget* modal) {
+            auto* setup = qobject_cast<SystemSetupDialog*>(modal);
+            ASSERT_NE(setup, nullptr);
+            server->Signal(SIGTERM);
+            ASSERT_NE(server->WaitForExit(std::chrono::seconds(10)), -1);
+            setup->PageList()->setCurrentRow(static_cast<int>(SetupPageId::kStates));
+        });
+        frame.Action(CommandId::SystemSetup)->trigger();
+    };
+    messages_.Press(ui::MessageAnswer::No);
+    lose_server_in_setup();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "System Setup was closed";
+    EXPECT_FALSE(frame.IsLoggedIn());
+    EXPECT_NE(frame.Logo(), nullptr);
+    EXPECT_EQ(session_.Connection().IsConnected(), 0);
+    const std::string address = "127.0.0.1:" + std::to_string(server->Port());
+    ASSERT_EQ(messages_.MessageBoxes().size(), 1u) << ::testing::PrintToString(Shown());
+    EXPECT_EQ(messages_.MessageBoxes()[0].text, ConnectionLossNotice::Text(address));
+
+    // With the server back, "Yes" runs the login again at once.
+    server = std::make_unique<server::testing::ServerProcess>();
+    ASSERT_TRUE(server->Start({"--database", data, "--port", "0"})) << server->Log();
+    ASSERT_TRUE(platform::IniFile::Write(configuration_.Path(), "VARNLYNET", "ServerPort",
+                                         std::to_string(server->Port())));
+    LogInWhenTheLoginShows(kPassword);
+    frame.Action(CommandId::Login)->trigger();
+    ASSERT_TRUE(frame.IsLoggedIn());
+    messages_.Clear();
+    messages_.Press(ui::MessageAnswer::Yes);
+    // The login is awaited from the moment the loss is answered.
+    server::testing::ServerProcess* first = server.get();
+    WhenModalShown([&](QWidget* modal) {
+        auto* setup = qobject_cast<SystemSetupDialog*>(modal);
+        ASSERT_NE(setup, nullptr);
+        first->Signal(SIGTERM);
+        ASSERT_NE(first->WaitForExit(std::chrono::seconds(10)), -1);
+        // The server comes back on the same port's successor before the answer.
+        auto next = std::make_unique<server::testing::ServerProcess>();
+        ASSERT_TRUE(next->Start({"--database", data, "--port", "0"})) << next->Log();
+        ASSERT_TRUE(platform::IniFile::Write(configuration_.Path(), "VARNLYNET", "ServerPort",
+                                             std::to_string(next->Port())));
+        server = std::move(next);
+        LogInWhenTheLoginShows(kPassword);
+        setup->PageList()->setCurrentRow(static_cast<int>(SetupPageId::kStates));
+    });
+    frame.Action(CommandId::SystemSetup)->trigger();
+    EXPECT_TRUE(frame.IsLoggedIn()) << ::testing::PrintToString(Shown());
+    EXPECT_TRUE(session_.Connection().IsNetwork());
+    EXPECT_EQ(messages_.MessageBoxes().size(), 1u);
+    frame.Action(CommandId::Exit)->trigger();
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include "WidgetDriver.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -97,7 +99,10 @@ TEST(ConnectionParametersDialog, ModeEnablesServerFieldsWithoutRereadingTheFile)
 TEST(ConnectionParametersDialog, BrowseReplacesTheFileAndSaveHandsOverTheValues) {
     ui::ScriptedMessageService script;
     ui::ScopedMessageService scoped(script);
-    script.CancelInput().Choose("/data/shop/store.qdb").Press(ui::MessageAnswer::Ok);
+    QTemporaryDir folder;
+    const QString store = folder.filePath("store.qdb");
+    QFile(store).open(QIODevice::WriteOnly);
+    script.CancelInput().Choose(store).Press(ui::MessageAnswer::Ok);
 
     std::vector<Values> saved;
     ConnectionParametersDialog dialog(Values{false, "", "", "5001", ""},
@@ -109,14 +114,14 @@ TEST(ConnectionParametersDialog, BrowseReplacesTheFileAndSaveHandsOverTheValues)
     Click(dialog.BrowseButton());
     EXPECT_TRUE(dialog.DatabaseFileField()->text().isEmpty());  // cancelled
     Click(dialog.BrowseButton());
-    EXPECT_EQ(dialog.DatabaseFileField()->text(), "/data/shop/store.qdb");
+    EXPECT_EQ(dialog.DatabaseFileField()->text(), store);
     TypeText(dialog.ImageFolderField(), "/data/pictures");
     SaveScreenshot(&dialog, "connection_parameters_dialog");
     Click(dialog.SaveButton());
 
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_FALSE(saved[0].network);
-    EXPECT_EQ(saved[0].databaseFile, "/data/shop/store.qdb");
+    EXPECT_EQ(saved[0].databaseFile, store.toStdString());
     EXPECT_EQ(saved[0].imageFolder, "/data/pictures");
     EXPECT_EQ(saved[0].serverPort, "5001");
     EXPECT_FALSE(dialog.isVisible());
@@ -136,13 +141,38 @@ TEST(ConnectionParametersDialog, AFailedSaveSaysSoAndStaysOpen) {
     ui::ScriptedMessageService script;
     ui::ScopedMessageService scoped(script);
     script.Press(ui::MessageAnswer::Ok);
-    ConnectionParametersDialog dialog(Values{}, [](const Values&) { return false; });
+    ConnectionParametersDialog dialog(Values{true, "", "", "5001", ""},
+                                      [](const Values&) { return false; });
     dialog.open();
     Click(dialog.SaveButton());
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(script.MessageBoxes().size(), 1u);
     EXPECT_EQ(script.MessageBoxes()[0].text, "The connection parameters could not be saved.");
     EXPECT_EQ(script.MessageBoxes()[0].caption, "Error");
+}
+
+TEST(ConnectionParametersDialog, ALocalDatabaseFileThatIsEmptyOrMissingIsRefused) {
+    // Saved, either would stop every later start before the login.
+    ui::ScriptedMessageService script;
+    ui::ScopedMessageService scoped(script);
+    int saves = 0;
+    ConnectionParametersDialog dialog(Values{false, "", "", "5001", ""},
+                                      [&](const Values&) { return ++saves > 0; });
+    dialog.open();
+    Click(dialog.SaveButton());
+    dialog.DatabaseFileField()->setText("/nonexistent/shop/store.qdb");
+    EXPECT_EQ(dialog.NativePathLabel()->text(), "") << "a native path is shown as it is";
+    Click(dialog.SaveButton());
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(script.MessageBoxes().size(), 2u);
+    EXPECT_EQ(script.MessageBoxes()[0].text, "Please choose the database file with Browse.");
+    EXPECT_EQ(script.MessageBoxes()[1].text,
+              "The database file /nonexistent/shop/store.qdb does not exist.");
+    EXPECT_EQ(script.MessageBoxes()[1].icon, ui::MessageIcon::Warning);
+    // A Windows-style path shows where it lies on this machine.
+    dialog.DatabaseFileField()->setText("c:\\varnly\\varnly.qdb");
+    EXPECT_TRUE(dialog.NativePathLabel()->text().endsWith("/c/varnly/varnly.qdb"));
 }
 
 TEST(ConnectionParametersDialog, CancelSavesNothing) {

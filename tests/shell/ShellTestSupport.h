@@ -44,4 +44,19 @@ protected:
     Configuration configuration_;
 };
 
+// A listening loopback socket that accepts but never answers: the server that
+// does not come.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 }  // namespace varnly::shell::testing
