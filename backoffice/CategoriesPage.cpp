@@ -12,11 +12,11 @@
 #include "backoffice/CatalogueStore.h"
 #include "controls/DataGrid.h"
 #include "controls/GridColumn.h"
-#include "model/IdentityKeys.h"
-#include "shell/StoredText.h"
-#include "ui/MessageService.h"
 #include "model/CategoriesTable.h"
+#include "model/IdentityKeys.h"
 #include "model/SchemaTables.h"
+#include "ui/MessageService.h"
+#include "ui/StoredText.h"
 
 namespace varnly::backoffice {
 
@@ -74,7 +74,10 @@ void CategoriesPage::AddCategory() {
         ShowMessage({"Please select a category type first!", "Error"}, this);
         return;
     }
-    const std::string name = shell::ToStored(name_->text().trimmed());
+    if (!ui::CheckStorable({name_->text()}, this)) {
+        return;
+    }
+    const std::string name = ui::CheckedToStored(name_->text().trimmed());
     if (name.empty()) {
         ShowMessage({"Please enter a category before you click on the Add button.", "Error"},
                     this);

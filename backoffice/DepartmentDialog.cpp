@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "model/YesNo.h"
-#include "shell/StoredText.h"
-#include "ui/MessageService.h"
 #include "model/DepartmentTable.h"
 #include "model/SchemaTables.h"
+#include "model/YesNo.h"
+#include "ui/MessageService.h"
+#include "ui/StoredText.h"
 
 namespace varnly::backoffice {
 
@@ -22,7 +22,7 @@ namespace department = model::department;
 int Length(std::string_view column) { return model::ColumnLength(department::kTable, column); }
 
 QLineEdit* TextField(QWidget* parent, int max_length, const std::string& text) {
-    auto* field = new QLineEdit(shell::FromStored(text), parent);
+    auto* field = new QLineEdit(ui::FromStored(text), parent);
     field->setMaxLength(max_length);
     return field;
 }
@@ -62,15 +62,19 @@ DepartmentDialog::DepartmentDialog(const DepartmentRecord& department, QWidget* 
 }
 
 DepartmentRecord DepartmentDialog::Department() const {
-    return {shell::ToStored(name_->text().trimmed()), shell::ToStored(manager_->text()),
-            shell::ToStored(location_->text()), model::YesNo(active_->isChecked()),
-            shell::ToStored(note_->text())};
+    return {ui::CheckedToStored(name_->text().trimmed()), ui::CheckedToStored(manager_->text()),
+            ui::CheckedToStored(location_->text()), model::YesNo(active_->isChecked()),
+            ui::CheckedToStored(note_->text())};
 }
 
 void DepartmentDialog::accept() {
     if (name_->text().trimmed().isEmpty()) {
         ui::Messages().ShowMessage(QStringLiteral("Please enter a department name"), {},
                                    ui::MessageButtons::Ok, ui::MessageIcon::Warning, this);
+        return;
+    }
+    if (!ui::CheckStorable({name_->text(), manager_->text(), location_->text(), note_->text()},
+                           this)) {
         return;
     }
     QDialog::accept();

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "controls/DataGrid.h"
-#include "shell/StoredText.h"
 #include "ui/MessageService.h"
+#include "ui/StoredText.h"
 
 namespace varnly::backoffice {
 
@@ -61,7 +61,7 @@ std::string GridSetupPage::Current(const std::string& column) {
 }
 
 void ShowMessage(const UserMessage& message, QWidget* parent) {
-    ui::Messages().ShowMessage(shell::FromStored(message.text), shell::FromStored(message.caption),
+    ui::Messages().ShowMessage(ui::FromStored(message.text), ui::FromStored(message.caption),
                                ui::MessageButtons::Ok, ui::MessageIcon::Warning, parent);
 }
 

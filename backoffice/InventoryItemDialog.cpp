@@ -17,20 +17,20 @@
 #include "backoffice/ItemEntryCheck.h"
 #include "controls/EntryField.h"
 #include "controls/PictureBox.h"
+#include "model/InventoryTable.h"
+#include "model/SchemaTables.h"
 #include "model/TextNumbers.h"
 #include "model/YesNo.h"
 #include "platform/PathMapping.h"
-#include "shell/StoredText.h"
 #include "ui/MessageService.h"
-#include "model/InventoryTable.h"
-#include "model/SchemaTables.h"
+#include "ui/StoredText.h"
 
 namespace varnly::backoffice {
 
 namespace {
 
-using shell::FromStored;
-using shell::ToStored;
+using ui::FromStored;
+using ui::CheckedToStored;
 using model::IsYes;
 using model::YesNo;
 
@@ -51,11 +51,11 @@ controls::EntryField* NumberField(QWidget* parent, int decimals) {
     return field;
 }
 
-std::string Trimmed(const QString& text) { return ToStored(text.trimmed()); }
+std::string Trimmed(const QString& text) { return CheckedToStored(text.trimmed()); }
 
 // A whole quantity as stored: the digits typed, "0" when none.
 std::string WholeNumber(const controls::EntryField* field) {
-    return std::to_string(model::TextToInteger(ToStored(field->GetText())));
+    return std::to_string(model::TextToInteger(CheckedToStored(field->GetText())));
 }
 
 }  // namespace
@@ -218,29 +218,32 @@ ItemRecord InventoryItemDialog::Item() const {
     item.group_item = YesNo(grouped_->isChecked());
     item.active = YesNo(active_->isChecked());
     item.tax_group = ChosenNumber(tax_group_);
-    item.scan_code = ToStored(sku_->text());
+    item.scan_code = CheckedToStored(sku_->text());
     item.name = Trimmed(name_->text());
     item.department = ChosenNumber(department_);
     item.category = ChosenNumber(category_);
-    item.location = ToStored(location_->text());
-    item.unit_price = ToStored(unit_price_->GetText());
-    item.unit_cost = ToStored(unit_cost_->GetText());
-    item.return_price = ToStored(return_price_->GetText());
-    item.discount_price1 = ToStored(discount1_->GetText());
-    item.discount_price2 = ToStored(discount2_->GetText());
-    item.discount_price3 = ToStored(discount3_->GetText());
+    item.location = CheckedToStored(location_->text());
+    item.unit_price = CheckedToStored(unit_price_->GetText());
+    item.unit_cost = CheckedToStored(unit_cost_->GetText());
+    item.return_price = CheckedToStored(return_price_->GetText());
+    item.discount_price1 = CheckedToStored(discount1_->GetText());
+    item.discount_price2 = CheckedToStored(discount2_->GetText());
+    item.discount_price3 = CheckedToStored(discount3_->GetText());
     item.initial_inventory = WholeNumber(initial_);
-    item.minimum = ToStored(minimum_->GetText());
-    item.maximum = ToStored(maximum_->GetText());
-    item.reorder_level = ToStored(reorder_->GetText());
+    item.minimum = CheckedToStored(minimum_->GetText());
+    item.maximum = CheckedToStored(maximum_->GetText());
+    item.reorder_level = CheckedToStored(reorder_->GetText());
     item.commissionable = YesNo(commissionable_->isChecked());
-    item.commission_rate = ToStored(commission_rate_->text());
+    item.commission_rate = CheckedToStored(commission_rate_->text());
     const int type = commission_type_->currentIndex();
     item.commission_type = type == 0 ? "P" : type == 1 ? "A" : "";
     return item;
 }
 
 void InventoryItemDialog::accept() {
+    if (!ui::CheckStorable({sku_->text(), name_->text(), location_->text()}, this)) {
+        return;
+    }
     const ItemRecord item = Item();
     // A new item's SKU is always checked, even when the caller pre-filled it.
     const std::string original_sku = original_.item_number.empty() ? "" : original_.scan_code;

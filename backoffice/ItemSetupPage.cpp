@@ -11,8 +11,8 @@
 #include "controls/GridColumn.h"
 #include "model/IdentityKeys.h"
 #include "model/YesNo.h"
-#include "shell/StoredText.h"
 #include "ui/MessageService.h"
+#include "ui/StoredText.h"
 
 namespace varnly::backoffice {
 
@@ -111,14 +111,14 @@ void ItemSetupPage::AdjustPrices() {
 }
 
 void ItemSetupPage::SetGroupItems() {
+    if (!RowsOpen() || grid_->CurrentRow() < 0) {
+        ShowMessage({"Please select an item first", "Nothing selected"}, this);
+        return;
+    }
     if (grid_->IsModified() && !grid_->Save()) {
         std::string reason;
         connection_.RecordsetGetLastError(Rows()->Id(), reason);
         ShowMessage({reason, "Error saving changes"}, this);
-        return;
-    }
-    if (grid_->CurrentRow() < 0) {
-        ShowMessage({"Please select an item first", "Nothing selected"}, this);
         return;
     }
     if (!model::IsYes(Current("groupitem"))) {

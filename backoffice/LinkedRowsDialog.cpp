@@ -6,10 +6,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "controls/DataGrid.h"
 #include "controls/SelectionDialog.h"
-#include "shell/StoredText.h"
+#include "model/ScopedRecordset.h"
 #include "ui/MessageService.h"
+#include "ui/StoredText.h"
 
 namespace varnly::backoffice {
 
@@ -19,7 +22,7 @@ LinkedRowsDialog::LinkedRowsDialog(dbaccess::DatabaseConnection& connection, Set
       connection_(connection),
       grid_(new controls::DataGrid(this)),
       setup_(std::move(setup)),
-      name_(new QLineEdit(shell::FromStored(item_name), this)),
+      name_(new QLineEdit(ui::FromStored(item_name), this)),
       add_(new QPushButton(QStringLiteral("Add"), this)),
       delete_(new QPushButton(QStringLiteral("Delete"), this)),
       close_(new QPushButton(QStringLiteral("Close"), this)) {
@@ -44,15 +47,10 @@ LinkedRowsDialog::LinkedRowsDialog(dbaccess::DatabaseConnection& connection, Set
     connect(close_, &QPushButton::clicked, this, &LinkedRowsDialog::reject);
 }
 
-LinkedRowsDialog::~LinkedRowsDialog() {
-    // The grid borrows the recordset: it goes first.
-    delete grid_;
-}
-
 void LinkedRowsDialog::OpenRows() {
-    rows_ = std::make_unique<model::ScopedRecordset>(connection_);
-    if (rows_->Filter(setup_.owner_column, "=", setup_.owner) && rows_->Open(setup_.table)) {
-        grid_->Bind(connection_, rows_->Id());
+    auto rows = std::make_unique<model::ScopedRecordset>(connection_);
+    if (rows->Filter(setup_.owner_column, "=", setup_.owner) && rows->Open(setup_.table)) {
+        grid_->Bind(std::move(rows));
     }
 }
 
@@ -82,10 +80,11 @@ void LinkedRowsDialog::Delete() {
 }
 
 void LinkedRowsDialog::reject() {
-    const bool open = rows_ && connection_.RecordsetIsConnected(rows_->Id()) == 1;
+    const model::ScopedRecordset* rows = grid_->Recordset();
+    const bool open = rows && connection_.RecordsetIsConnected(rows->Id()) == 1;
     if (open && grid_->IsModified() &&
         ui::Messages().AskYesNo(QStringLiteral("Save changes?"), {}, this)) {
-        const int id = rows_->Id();
+        const int id = rows->Id();
         for (bool row = connection_.RecordsetMoveFirst(id); row;
              row = connection_.RecordsetMoveNext(id)) {
             for (const auto& [column, value] : setup_.stamp) {
@@ -95,12 +94,11 @@ void LinkedRowsDialog::reject() {
         if (!grid_->Save()) {
             std::string reason;
             connection_.RecordsetGetLastError(id, reason);
-            ui::Messages().ShowMessage(shell::FromStored(reason), QStringLiteral("Database Error"),
+            ui::Messages().ShowMessage(ui::FromStored(reason), QStringLiteral("Database Error"),
                                        ui::MessageButtons::Ok, ui::MessageIcon::Error, this);
             return;
         }
     }
-    rows_.reset();
     QDialog::reject();
 }
 

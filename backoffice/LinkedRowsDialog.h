@@ -3,12 +3,10 @@
 #include <QDialog>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "backoffice/ColumnValues.h"
 #include "dbaccess/DatabaseConnection.h"
-#include "model/ScopedRecordset.h"
 
 class QLineEdit;
 class QPushButton;
@@ -29,7 +27,6 @@ class LinkedRowsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    ~LinkedRowsDialog() override;
 
     void Add();
     void Delete();
@@ -70,7 +67,6 @@ protected:
 
 private:
     Setup setup_;
-    std::unique_ptr<model::ScopedRecordset> rows_;
     QLineEdit* name_;
     QPushButton* add_;
     QPushButton* delete_;

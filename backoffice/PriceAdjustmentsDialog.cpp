@@ -14,8 +14,8 @@
 #include "backoffice/ChoiceBox.h"
 #include "backoffice/GridSetupPage.h"
 #include "controls/EntryField.h"
-#include "shell/StoredText.h"
 #include "ui/MessageService.h"
+#include "ui/StoredText.h"
 
 namespace varnly::backoffice {
 
@@ -109,17 +109,17 @@ PriceAdjustment PriceAdjustmentsDialog::Adjustment() const {
     } else if (by_department_->isChecked()) {
         adjustment.scope = PriceScope::kDepartment;
         if (departments_->currentIndex() >= 0) {
-            adjustment.chosen_name = shell::ToStored(departments_->currentText());
+            adjustment.chosen_name = ui::CheckedToStored(departments_->currentText());
         }
     } else if (by_category_->isChecked()) {
         adjustment.scope = PriceScope::kCategory;
         if (categories_->currentIndex() >= 0) {
-            adjustment.chosen_name = shell::ToStored(categories_->currentText());
+            adjustment.chosen_name = ui::CheckedToStored(categories_->currentText());
         }
     }
     adjustment.by_amount = by_amount_->isChecked();
-    adjustment.increase = shell::ToStored(increase_->GetText());
-    adjustment.decrease = shell::ToStored(decrease_->GetText());
+    adjustment.increase = ui::CheckedToStored(increase_->GetText());
+    adjustment.decrease = ui::CheckedToStored(decrease_->GetText());
     return adjustment;
 }
 

@@ -10,11 +10,11 @@
 #include "backoffice/TaxItemDialog.h"
 #include "controls/DataGrid.h"
 #include "controls/GridColumn.h"
-#include "model/TextNumbers.h"
-#include "shell/StoredText.h"
-#include "ui/MessageService.h"
 #include "model/SchemaTables.h"
 #include "model/TaxGroupTable.h"
+#include "model/TextNumbers.h"
+#include "ui/MessageService.h"
+#include "ui/StoredText.h"
 
 namespace varnly::backoffice {
 
@@ -22,7 +22,7 @@ TaxGroupDialog::TaxGroupDialog(dbaccess::DatabaseConnection& connection, const s
                                const std::string& name, QWidget* parent)
     : QDialog(parent),
       group_(group),
-      name_(new QLineEdit(shell::FromStored(name), this)),
+      name_(new QLineEdit(ui::FromStored(name), this)),
       percent_(new QLineEdit(this)),
       grid_(new controls::DataGrid(this)),
       add_(new QPushButton(QStringLiteral("Add Tax Item"), this)),
@@ -74,7 +74,7 @@ TaxGroupDialog::TaxGroupDialog(dbaccess::DatabaseConnection& connection, const s
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::string TaxGroupDialog::GroupName() const { return shell::ToStored(name_->text().trimmed()); }
+std::string TaxGroupDialog::GroupName() const { return ui::CheckedToStored(name_->text().trimmed()); }
 
 std::string TaxGroupDialog::Percent() const { return TaxPercentText(total_); }
 
@@ -137,6 +137,9 @@ void TaxGroupDialog::accept() {
         ui::Messages().ShowMessage(QStringLiteral("Please enter a valid name for this tax group"),
                                    QStringLiteral("Missing information"), ui::MessageButtons::Ok,
                                    ui::MessageIcon::Warning, this);
+        return;
+    }
+    if (!ui::CheckStorable({name_->text()}, this)) {
         return;
     }
     if (grid_->IsModified()) {

@@ -7,16 +7,16 @@
 #include <QVBoxLayout>
 
 #include "controls/EntryField.h"
-#include "shell/StoredText.h"
 #include "model/SchemaTables.h"
 #include "model/TaxItemTable.h"
+#include "ui/StoredText.h"
 
 namespace varnly::backoffice {
 
 TaxItemDialog::TaxItemDialog(const std::string& name, const std::string& percent,
                              QWidget* parent)
     : QDialog(parent),
-      name_(new QLineEdit(shell::FromStored(name), this)),
+      name_(new QLineEdit(ui::FromStored(name), this)),
       percent_(new controls::EntryField(this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
@@ -24,7 +24,7 @@ TaxItemDialog::TaxItemDialog(const std::string& name, const std::string& percent
     name_->setMaxLength(
         model::ColumnLength(model::taxitem::kTable, model::taxitem::kTaxName));
     percent_->SetNumberFormat(3, 2);
-    percent_->SetText(shell::FromStored(percent));
+    percent_->SetText(ui::FromStored(percent));
     ok_->setDefault(true);
 
     auto* form = new QFormLayout;
@@ -39,11 +39,15 @@ TaxItemDialog::TaxItemDialog(const std::string& name, const std::string& percent
     layout->addLayout(buttons);
     resize(320, sizeHint().height());
 
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok_, &QPushButton::clicked, this, [this] {
+        if (ui::CheckStorable({name_->text()}, this)) {
+            accept();
+        }
+    });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::string TaxItemDialog::TaxName() const { return shell::ToStored(name_->text()); }
-std::string TaxItemDialog::Percent() const { return shell::ToStored(percent_->GetText()); }
+std::string TaxItemDialog::TaxName() const { return ui::CheckedToStored(name_->text()); }
+std::string TaxItemDialog::Percent() const { return ui::CheckedToStored(percent_->GetText()); }
 
 }  // namespace varnly::backoffice

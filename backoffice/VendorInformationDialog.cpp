@@ -12,17 +12,17 @@
 #include "backoffice/ChoiceBox.h"
 #include "backoffice/GridSetupPage.h"
 #include "controls/EntryField.h"
-#include "model/YesNo.h"
-#include "shell/StoredText.h"
 #include "model/SchemaTables.h"
 #include "model/SuppliersTable.h"
+#include "model/YesNo.h"
+#include "ui/StoredText.h"
 
 namespace varnly::backoffice {
 
 namespace {
 
-using shell::FromStored;
-using shell::ToStored;
+using ui::FromStored;
+using ui::CheckedToStored;
 
 namespace suppliers = model::suppliers;
 
@@ -99,17 +99,17 @@ VendorInformationDialog::VendorInformationDialog(dbaccess::DatabaseConnection& c
 
 model::SupplierRecord VendorInformationDialog::Vendor() const {
     model::SupplierRecord vendor = vendor_;
-    vendor.name = ToStored(name_->text());
-    vendor.address = ToStored(address_->text());
-    vendor.city = ToStored(city_->text());
-    vendor.state = state_->currentIndex() < 0 ? "" : ToStored(state_->currentText());
-    vendor.zip_code = ToStored(zip_->text());
-    vendor.telephone = ToStored(telephone_->GetText());
-    vendor.fax = ToStored(fax_->GetText());
-    vendor.contact_name = ToStored(contact_name_->text());
-    vendor.contact_phone = ToStored(contact_phone_->GetText());
-    vendor.contact_extension = ToStored(extension_->text());
-    vendor.contact_email = ToStored(contact_email_->text());
+    vendor.name = CheckedToStored(name_->text());
+    vendor.address = CheckedToStored(address_->text());
+    vendor.city = CheckedToStored(city_->text());
+    vendor.state = state_->currentIndex() < 0 ? "" : CheckedToStored(state_->currentText());
+    vendor.zip_code = CheckedToStored(zip_->text());
+    vendor.telephone = CheckedToStored(telephone_->GetText());
+    vendor.fax = CheckedToStored(fax_->GetText());
+    vendor.contact_name = CheckedToStored(contact_name_->text());
+    vendor.contact_phone = CheckedToStored(contact_phone_->GetText());
+    vendor.contact_extension = CheckedToStored(extension_->text());
+    vendor.contact_email = CheckedToStored(contact_email_->text());
     vendor.active = std::string(model::YesNo(active_->isChecked()));
     return vendor;
 }
@@ -117,6 +117,11 @@ model::SupplierRecord VendorInformationDialog::Vendor() const {
 void VendorInformationDialog::accept() {
     if (name_->text().trimmed().isEmpty()) {
         ShowMessage({"Supplier name cannot be blank.", "Warning"}, this);
+        return;
+    }
+    if (!ui::CheckStorable({name_->text(), address_->text(), city_->text(), zip_->text(),
+                            contact_name_->text(), extension_->text(), contact_email_->text()},
+                           this)) {
         return;
     }
     QDialog::accept();

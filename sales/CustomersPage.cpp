@@ -4,10 +4,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "controls/DataGrid.h"
 #include "controls/GridColumn.h"
 #include "model/CustomersTable.h"
 #include "model/IdentityKeys.h"
+#include "model/ScopedRecordset.h"
 #include "model/TextNumbers.h"
 #include "sales/CreditsAndRefunds.h"
 #include "sales/CustomerInformationDialog.h"
@@ -31,7 +34,6 @@ CustomersPage::CustomersPage(dbaccess::DatabaseConnection& connection, std::stri
     : SetupPage(parent),
       connection_(connection),
       image_folder_(std::move(image_folder)),
-      customers_(std::make_unique<model::ScopedRecordset>(connection)),
       grid_(new controls::DataGrid(this)),
       add_(new QPushButton(QStringLiteral("Add New Customer"), this)),
       modify_(new QPushButton(QStringLiteral("Modify Customer"), this)),
@@ -54,8 +56,9 @@ CustomersPage::CustomersPage(dbaccess::DatabaseConnection& connection, std::stri
         grid_->AddColumn(
             {.name = Column(c.column), .title = QString::fromLatin1(c.title), .width = c.width});
     }
-    if (customers_->Open(Column(customers::kTable))) {
-        grid_->Bind(connection, customers_->Id());
+    auto customers = std::make_unique<model::ScopedRecordset>(connection);
+    if (customers->Open(Column(customers::kTable))) {
+        grid_->Bind(std::move(customers));
     }
 
     auto* buttons = new QHBoxLayout;
@@ -74,11 +77,6 @@ CustomersPage::CustomersPage(dbaccess::DatabaseConnection& connection, std::stri
     connect(refund_, &QPushButton::clicked, this, &CustomersPage::IssueRefund);
     connect(grid_, &controls::DataGrid::activated, this, &CustomersPage::ModifyCustomer);
     connect(grid_, &controls::DataGrid::newRowRequested, this, &CustomersPage::AddNewCustomer);
-}
-
-CustomersPage::~CustomersPage() {
-    // The grid borrows the recordset: it goes first.
-    delete grid_;
 }
 
 void CustomersPage::Save() {
@@ -178,8 +176,9 @@ void CustomersPage::IssueRefund() {
 }
 
 void CustomersPage::SaveGrid() {
-    if (!grid_->Save()) {
-        ShowNotice(DatabaseErrorNotice(connection_, *customers_), this, ui::MessageIcon::Error);
+    if (!grid_->Save() && grid_->Recordset()) {
+        ShowNotice(DatabaseErrorNotice(connection_, *grid_->Recordset()), this,
+                   ui::MessageIcon::Error);
     }
 }
 

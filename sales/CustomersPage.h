@@ -1,10 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "dbaccess/DatabaseConnection.h"
-#include "model/ScopedRecordset.h"
 #include "shell/SetupPage.h"
 
 class QPushButton;
@@ -29,7 +27,6 @@ public:
     // `image_folder` is the configured picture folder ("c:\varnly\images").
     CustomersPage(dbaccess::DatabaseConnection& connection, std::string image_folder,
                   QWidget* parent = nullptr);
-    ~CustomersPage() override;
 
     void Save() override;
 
@@ -53,7 +50,6 @@ private:
 
     dbaccess::DatabaseConnection& connection_;
     std::string image_folder_;
-    std::unique_ptr<model::ScopedRecordset> customers_;
     controls::DataGrid* grid_;
     QPushButton* add_;
     QPushButton* modify_;

@@ -5,12 +5,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "controls/DataGrid.h"
 #include "controls/GridColumn.h"
 #include "controls/SelectionDialog.h"
 #include "model/CreditsTable.h"
 #include "model/CustomersTable.h"
 #include "model/RefundsTable.h"
+#include "model/ScopedRecordset.h"
 #include "model/TextNumbers.h"
 #include "resources/ResourceIds.h"
 #include "sales/CreditDeletion.h"
@@ -166,11 +169,6 @@ HistoryDialog::HistoryDialog(dbaccess::DatabaseConnection& connection, HistoryKi
     resize(720, 420);
 }
 
-HistoryDialog::~HistoryDialog() {
-    // The grid borrows the recordset: it goes first.
-    delete grid_;
-}
-
 void HistoryDialog::ShowAll() { Show({}); }
 
 void HistoryDialog::ShowByCustomer() {
@@ -193,21 +191,22 @@ void HistoryDialog::Show(const std::string& customer_number) {
 }
 
 void HistoryDialog::Open(const HistoryRange& range, bool commit) {
-    if (rows_ && commit && HasRows()) {
+    if (commit && HasRows()) {
         grid_->Save();
     }
-    rows_ = std::make_unique<model::ScopedRecordset>(connection_);
+    auto rows = std::make_unique<model::ScopedRecordset>(connection_);
     shown_ = range;
-    if (!OpenHistory(*rows_, kind_, range)) {
-        ShowNotice(DatabaseErrorNotice(connection_, *rows_), this, ui::MessageIcon::Error);
+    if (!OpenHistory(*rows, kind_, range)) {
+        ShowNotice(DatabaseErrorNotice(connection_, *rows), this, ui::MessageIcon::Error);
         return;
     }
     grid_->SetTitle(QString::fromStdString(HistoryTitle(kind_, range)));
-    grid_->Bind(connection_, rows_->Id());
+    grid_->Bind(std::move(rows));
 }
 
 bool HistoryDialog::HasRows() const {
-    return rows_ && rows_->Created() && connection_.RecordsetIsConnected(rows_->Id());
+    const model::ScopedRecordset* rows = grid_->Recordset();
+    return rows && rows->Created() && connection_.RecordsetIsConnected(rows->Id());
 }
 
 bool HistoryDialog::DeleteCurrentRow() {
@@ -217,7 +216,8 @@ bool HistoryDialog::DeleteCurrentRow() {
     if (grid_->Save()) {
         return true;
     }
-    ShowNotice(DatabaseErrorNotice(connection_, *rows_), this, ui::MessageIcon::Error);
+    ShowNotice(DatabaseErrorNotice(connection_, *grid_->Recordset()), this,
+               ui::MessageIcon::Error);
     // The deletion is still pending in the recordset: read the rows again
     // without it, so that no later commit stores it behind the user's back.
     Open(shown_, false);

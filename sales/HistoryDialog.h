@@ -2,11 +2,9 @@
 
 #include <QDialog>
 
-#include <memory>
 #include <string>
 
 #include "dbaccess/DatabaseConnection.h"
-#include "model/ScopedRecordset.h"
 #include "sales/HistoryQuery.h"
 
 class QPushButton;
@@ -34,7 +32,6 @@ class HistoryDialog : public QDialog {
 public:
     HistoryDialog(dbaccess::DatabaseConnection& connection, HistoryKind kind,
                   QWidget* parent = nullptr);
-    ~HistoryDialog() override;
 
     // The dialog's number among the program's dialogs, and its caption.
     static int DialogNumber(HistoryKind kind);
@@ -74,7 +71,6 @@ private:
     dbaccess::DatabaseConnection& connection_;
     HistoryKind kind_;
     HistoryRange shown_;
-    std::unique_ptr<model::ScopedRecordset> rows_;
     controls::DataGrid* grid_;
     DateChoice* start_;
     DateChoice* end_;

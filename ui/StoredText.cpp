@@ -31,6 +31,10 @@ std::optional<std::string> ToStored(const QString& text) {
     return stored;
 }
 
+std::string CheckedToStored(const QString& text) {
+    return ToStored(text).value_or(std::string());
+}
+
 std::optional<QString> FirstUnstorableCharacter(const QString& text) {
     for (const uint c : text.toUcs4()) {
         if (!model::CodePointToStoredByte(c)) {

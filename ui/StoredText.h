@@ -23,6 +23,10 @@ QString FromStored(std::string_view stored);
 // cannot store (the caller refuses the entry rather than store a "?").
 std::optional<std::string> ToStored(const QString& text);
 
+// A shown text as stored, for text already passed through CheckStorable or
+// made only of stored text and digits; an unstorable text gives "".
+std::string CheckedToStored(const QString& text);
+
 // The first character of `text` the code page cannot store, or nothing when
 // every character can be stored.
 std::optional<QString> FirstUnstorableCharacter(const QString& text);

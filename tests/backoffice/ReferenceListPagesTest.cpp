@@ -62,18 +62,26 @@ TEST_F(ReferenceListPagesTest, DepartmentsAreAddedEditedAndDeletedUnlessInUse) {
     SaveScreenshot(&setup, "system_setup_departments");
 
     ASSERT_TRUE(page->Grid()->FindRow("deptdescription", "HARDWARE", true));
-    Answer<DepartmentDialog>([](DepartmentDialog* d) {
+    Answer<DepartmentDialog>([this](DepartmentDialog* d) {
         EXPECT_EQ(d->NameField()->text(), "HARDWARE");
         EXPECT_EQ(d->ManagerField()->text(), "ANN");
         d->NameField()->clear();
         Click(d->OkButton());
         EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(LastMessage(), "Please enter a department name");
+        EXPECT_EQ(LastCaption(), ui::kApplicationTitle.toStdString());
+
+        TypeText(d->NameField(), QStringLiteral("ŁÓDŹ"));
+        Click(d->OkButton());
+        EXPECT_TRUE(d->isVisible()) << "an unstorable character keeps the dialog open";
+        EXPECT_EQ(LastMessage(), "The character \"Ł\" cannot be stored in the database.");
+        EXPECT_EQ(LastCaption(), "Invalid Character");
+
+        d->NameField()->clear();
         TypeText(d->NameField(), "TOOLS");
         d->ActiveBox()->click();
     });
     emit page->Grid()->activated(page->Grid()->CurrentRow());
-    EXPECT_EQ(LastMessage(), "Please enter a department name");
-    EXPECT_EQ(LastCaption(), ui::kApplicationTitle.toStdString());
     EXPECT_EQ(Department("1", "deptdescription"), "TOOLS");
     EXPECT_EQ(Department("1", "active"), "N") << "an edit can make it inactive";
 
