@@ -2,8 +2,11 @@
 
 #include "model/IdentityKeys.h"
 #include "model/ScopedRecordset.h"
+#include "model/TaxGroupTable.h"
 
 namespace varnly::backoffice {
+
+namespace taxgroup = model::taxgroup;
 
 std::optional<TaxGroupEntry> AddTaxGroup(dbaccess::DatabaseConnection& connection,
                                          QWidget* parent) {
@@ -21,10 +24,11 @@ std::optional<TaxGroupEntry> AddTaxGroup(dbaccess::DatabaseConnection& connectio
         entry = {*number, dialog.GroupName(), dialog.Percent()};
     }
     model::ScopedRecordset groups(connection);
-    if (!groups.Filter("identitysalestaxno", "=", "-1") || !groups.Open("taxgroup") ||
-        !groups.AddRow() || !groups.Set("identitysalestaxno", entry.number) ||
-        !groups.Set("groupname", entry.name) || !groups.Set("percent", entry.percent) ||
-        !groups.Update()) {
+    if (!groups.Filter(taxgroup::kIdentitySalesTaxNo, "=", "-1") ||
+        !groups.Open(taxgroup::kTable) || !groups.AddRow() ||
+        !groups.Set(taxgroup::kIdentitySalesTaxNo, entry.number) ||
+        !groups.Set(taxgroup::kGroupName, entry.name) ||
+        !groups.Set(taxgroup::kPercent, entry.percent) || !groups.Update()) {
         return std::nullopt;
     }
     return entry;

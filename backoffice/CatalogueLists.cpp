@@ -1,12 +1,21 @@
 #include "backoffice/CatalogueLists.h"
 
+#include "model/CategoriesTable.h"
+#include "model/DepartmentTable.h"
 #include "model/IdentityKeys.h"
 #include "model/ScopedRecordset.h"
+#include "model/StatesTable.h"
+#include "model/TaxGroupTable.h"
 #include "model/TextNumbers.h"
 
 namespace varnly::backoffice {
 
 namespace {
+
+namespace categories = model::categories;
+namespace department = model::department;
+namespace states = model::states;
+namespace taxgroup = model::taxgroup;
 
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
@@ -15,17 +24,18 @@ std::string Trimmed(const std::string& text) {
 }
 
 struct ListQuery {
-    const char* table;
-    const char* number_column;
-    const char* name_column;
-    const char* filter_column = nullptr;
+    std::string_view table;
+    std::string_view number_column;
+    std::string_view name_column;
+    std::string_view filter_column = {};  // none when empty
     std::string filter_value;
 };
 
 std::vector<Choice> List(dbaccess::DatabaseConnection& connection, const ListQuery& query) {
     std::vector<Choice> choices;
     model::ScopedRecordset rows(connection);
-    if (query.filter_column && !rows.Filter(query.filter_column, "=", query.filter_value)) {
+    if (!query.filter_column.empty() &&
+        !rows.Filter(query.filter_column, "=", query.filter_value)) {
         return choices;
     }
     if (!rows.Open(query.table)) {
@@ -40,8 +50,8 @@ std::vector<Choice> List(dbaccess::DatabaseConnection& connection, const ListQue
 const UserMessage kAddFailed{"Error adding a new record to the database", "Error"};
 
 // Adds one row with a new number of `key` in `number_column` and `values`.
-AddOutcome AddNumbered(dbaccess::DatabaseConnection& connection, const std::string& table,
-                       const std::string& key, const std::string& number_column,
+AddOutcome AddNumbered(dbaccess::DatabaseConnection& connection, std::string_view table,
+                       const std::string& key, std::string_view number_column,
                        const ColumnValues& values) {
     model::ScopedRecordset rows(connection);
     if (!rows.Filter(number_column, "=", "-1") || !rows.Open(table) || !rows.AddRow()) {
@@ -64,21 +74,23 @@ AddOutcome AddNumbered(dbaccess::DatabaseConnection& connection, const std::stri
 }  // namespace
 
 std::vector<Choice> ActiveDepartments(dbaccess::DatabaseConnection& connection) {
-    return List(connection, {"department", "identitydeptno", "deptdescription", "active", "Y"});
+    return List(connection, {department::kTable, department::kIdentityDeptNo,
+                             department::kDeptDescription, department::kActive, "Y"});
 }
 
 std::vector<Choice> CategoriesOfType(dbaccess::DatabaseConnection& connection,
                                      const std::string& type) {
-    return List(connection,
-                {"categories", "identitycategoryno", "categoryname", "categorytype", type});
+    return List(connection, {categories::kTable, categories::kIdentityCategoryNo,
+                             categories::kCategoryName, categories::kCategoryType, type});
 }
 
 std::vector<Choice> TaxGroups(dbaccess::DatabaseConnection& connection) {
-    return List(connection, {"taxgroup", "identitysalestaxno", "groupname", nullptr, {}});
+    return List(connection,
+                {taxgroup::kTable, taxgroup::kIdentitySalesTaxNo, taxgroup::kGroupName});
 }
 
 std::vector<Choice> StateAbbreviations(dbaccess::DatabaseConnection& connection) {
-    return List(connection, {"states", "abbreviation", "abbreviation", nullptr, {}});
+    return List(connection, {states::kTable, states::kAbbreviation, states::kAbbreviation});
 }
 
 int IndexOfNumber(const std::vector<Choice>& choices, const std::string& number) {
@@ -94,31 +106,35 @@ AddOutcome AddCategory(dbaccess::DatabaseConnection& connection, const std::stri
                        const std::string& name) {
     {
         model::ScopedRecordset existing(connection);
-        if (existing.Filter("categoryname", "=", name) && existing.Filter("categorytype", "=", type) &&
-            existing.Open("categories") && existing.MoveFirst()) {
+        if (existing.Filter(categories::kCategoryName, "=", name) &&
+            existing.Filter(categories::kCategoryType, "=", type) &&
+            existing.Open(categories::kTable) && existing.MoveFirst()) {
             return {std::nullopt, {"Category already exists!", ""}};
         }
     }
-    return AddNumbered(connection, "categories", "IDENTITYCATEGORYNO", "identitycategoryno",
-                       {{"categorytype", type}, {"categoryname", name}, {"categorydescription", ""}});
+    return AddNumbered(connection, categories::kTable, "IDENTITYCATEGORYNO",
+                       categories::kIdentityCategoryNo,
+                       {{categories::kCategoryType, type},
+                        {categories::kCategoryName, name},
+                        {categories::kCategoryDescription, ""}});
 }
 
-AddOutcome AddDepartment(dbaccess::DatabaseConnection& connection,
-                         const DepartmentRecord& department) {
+AddOutcome AddDepartment(dbaccess::DatabaseConnection& connection, const DepartmentRecord& record) {
     {
         model::ScopedRecordset existing(connection);
-        if (existing.Filter("deptdescription", "=", department.name) &&
-            existing.Filter("active", "=", "Y") && existing.Open("department") &&
+        if (existing.Filter(department::kDeptDescription, "=", record.name) &&
+            existing.Filter(department::kActive, "=", "Y") && existing.Open(department::kTable) &&
             existing.MoveFirst()) {
             return {std::nullopt, {"Department name already exists!", ""}};
         }
     }
-    return AddNumbered(connection, "department", "IDENTITYDEPTNO", "identitydeptno",
-                       {{"deptdescription", department.name},
-                        {"manager", department.manager},
-                        {"active", "Y"},
-                        {"location", department.location},
-                        {"description", department.note}});
+    return AddNumbered(connection, department::kTable, "IDENTITYDEPTNO",
+                       department::kIdentityDeptNo,
+                       {{department::kDeptDescription, record.name},
+                        {department::kManager, record.manager},
+                        {department::kActive, "Y"},
+                        {department::kLocation, record.location},
+                        {department::kDescription, record.note}});
 }
 
 }  // namespace varnly::backoffice

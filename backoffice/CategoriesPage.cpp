@@ -22,6 +22,8 @@ namespace varnly::backoffice {
 
 namespace {
 
+namespace categories = model::categories;
+
 // The grid widens its last column to its right edge, so the one column fills
 // the grid; this is its width before the grid has one.
 constexpr int kDefaultColumnWidth = 350;
@@ -38,7 +40,7 @@ CategoriesPage::CategoriesPage(dbaccess::DatabaseConnection& connection, QWidget
     name_->setMaxLength(
         model::ColumnLength(model::categories::kTable, model::categories::kCategoryName));
     add_->setEnabled(false);
-    grid_->AddColumn({.name = "categoryname",
+    grid_->AddColumn({.name = std::string(categories::kCategoryName),
                       .title = QStringLiteral("Category"),
                       .width = kDefaultColumnWidth});
 
@@ -65,7 +67,7 @@ void CategoriesPage::ShowType(const std::string& type) {
     Save();
     type_ = type;
     (type == kStockCategories ? inventory_ : banking_)->setChecked(true);
-    OpenRows("categories", "categorytype", type);
+    OpenRows(categories::kTable, categories::kCategoryType, type);
     add_->setEnabled(true);
 }
 
@@ -83,7 +85,7 @@ void CategoriesPage::AddCategory() {
                     this);
         return;
     }
-    if (grid_->FindRow("categoryname", name, true)) {
+    if (grid_->FindRow(categories::kCategoryName, name, true)) {
         ShowMessage({"Category already exists", "Warning"}, this);
         return;
     }
@@ -97,10 +99,10 @@ void CategoriesPage::AddCategory() {
         ShowMessage({"Error adding category", "Warning"}, this);
         return;
     }
-    SetValues({{"identitycategoryno", *number},
-               {"categorytype", type_},
-               {"categoryname", name},
-               {"categorydescription", ""}});
+    SetValues({{categories::kIdentityCategoryNo, *number},
+               {categories::kCategoryType, type_},
+               {categories::kCategoryName, name},
+               {categories::kCategoryDescription, ""}});
     grid_->Save();
     name_->clear();
     name_->setFocus();
@@ -114,7 +116,8 @@ void CategoriesPage::DeleteCategory() {
     if (grid_->CurrentRow() < 0) {
         return;
     }
-    if (const auto refusal = CategoryDeleteRefusal(connection_, Current("identitycategoryno"))) {
+    if (const auto refusal =
+            CategoryDeleteRefusal(connection_, Current(categories::kIdentityCategoryNo))) {
         ShowMessage(*refusal, this);
         return;
     }

@@ -6,6 +6,7 @@
 #include "backoffice/DepartmentDialog.h"
 #include "controls/DataGrid.h"
 #include "controls/GridColumn.h"
+#include "model/DepartmentTable.h"
 #include "model/IdentityKeys.h"
 #include "ui/MessageService.h"
 
@@ -13,12 +14,14 @@ namespace varnly::backoffice {
 
 namespace {
 
-ColumnValues DepartmentValues(const DepartmentRecord& department) {
-    return {{"deptdescription", department.name},
-            {"manager", department.manager},
-            {"active", department.active},
-            {"location", department.location},
-            {"description", department.note}};
+namespace department = model::department;
+
+ColumnValues DepartmentValues(const DepartmentRecord& record) {
+    return {{department::kDeptDescription, record.name},
+            {department::kManager, record.manager},
+            {department::kActive, record.active},
+            {department::kLocation, record.location},
+            {department::kDescription, record.note}};
 }
 
 }  // namespace
@@ -30,20 +33,25 @@ DepartmentsPage::DepartmentsPage(dbaccess::DatabaseConnection& connection, QWidg
       delete_(GridSetupPage::AddButton(QStringLiteral("Delete Selected Department"))) {
     using namespace controls;
     grid_->SetTitle(QStringLiteral("Departments Setup"));
-    grid_->AddColumn({.name = "identitydeptno", .title = QStringLiteral("Dept#"), .width = 80});
-    grid_->AddColumn({.name = "deptdescription",
+    grid_->AddColumn({.name = std::string(department::kIdentityDeptNo),
+                      .title = QStringLiteral("Dept#"),
+                      .width = 80});
+    grid_->AddColumn({.name = std::string(department::kDeptDescription),
                       .title = QStringLiteral("Dept Name"),
                       .width = 200});
-    grid_->AddColumn({.name = "manager", .title = QStringLiteral("Manager")});
-    grid_->AddColumn({.name = "active",
+    grid_->AddColumn(
+        {.name = std::string(department::kManager), .title = QStringLiteral("Manager")});
+    grid_->AddColumn({.name = std::string(department::kActive),
                       .title = QStringLiteral("Active"),
                       .width = 80,
                       .alignment = kAlignCentre,
                       .kind = kGridCheckBox});
-    grid_->SetCheckValues("active", "Y", "N");
-    grid_->AddColumn({.name = "location", .title = QStringLiteral("Dept Location")});
-    grid_->AddColumn({.name = "description", .title = QStringLiteral("Description")});
-    OpenRows("department");
+    grid_->SetCheckValues(department::kActive, "Y", "N");
+    grid_->AddColumn(
+        {.name = std::string(department::kLocation), .title = QStringLiteral("Dept Location")});
+    grid_->AddColumn(
+        {.name = std::string(department::kDescription), .title = QStringLiteral("Description")});
+    OpenRows(department::kTable);
 
     connect(add_, &QPushButton::clicked, this, &DepartmentsPage::AddDepartment);
     connect(edit_, &QPushButton::clicked, this, &DepartmentsPage::EditDepartment);
@@ -67,9 +75,9 @@ void DepartmentsPage::AddDepartment() {
     if (!grid_->AddRow()) {
         return;  // the grid has told the user
     }
-    grid_->SetValue("identitydeptno", *number);
+    grid_->SetValue(department::kIdentityDeptNo, *number);
     SetValues(DepartmentValues(dialog.Department()));
-    grid_->SetValue("active", "Y");  // a new department is active whatever the box says
+    grid_->SetValue(department::kActive, "Y");  // a new department is active whatever the box says
     grid_->Save();
 }
 
@@ -77,8 +85,9 @@ void DepartmentsPage::EditDepartment() {
     if (grid_->CurrentRow() < 0) {
         return;
     }
-    DepartmentDialog dialog({Current("deptdescription"), Current("manager"), Current("location"),
-                             Current("active"), Current("description")},
+    DepartmentDialog dialog({Current(department::kDeptDescription), Current(department::kManager),
+                             Current(department::kLocation), Current(department::kActive),
+                             Current(department::kDescription)},
                             this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
@@ -91,7 +100,8 @@ void DepartmentsPage::DeleteDepartment() {
     if (grid_->CurrentRow() < 0) {
         return;
     }
-    if (const auto refusal = DepartmentDeleteRefusal(connection_, Current("identitydeptno"))) {
+    if (const auto refusal =
+            DepartmentDeleteRefusal(connection_, Current(department::kIdentityDeptNo))) {
         ShowMessage(*refusal, this);
         return;
     }

@@ -27,8 +27,8 @@ void GridSetupPage::Save() {
     }
 }
 
-bool GridSetupPage::OpenRows(const std::string& table, const std::string& column,
-                             const std::string& value) {
+bool GridSetupPage::OpenRows(std::string_view table, std::string_view column,
+                             std::string_view value) {
     auto rows = std::make_unique<model::ScopedRecordset>(connection_);
     if ((!column.empty() && !rows->Filter(column, "=", value)) || !rows->Open(table)) {
         return false;
@@ -54,7 +54,7 @@ void GridSetupPage::SetValues(const ColumnValues& values) {
     }
 }
 
-std::string GridSetupPage::Current(const std::string& column) {
+std::string GridSetupPage::Current(std::string_view column) {
     std::string value;
     if (!grid_->GetValue(column, value)) value.clear();
     return value;

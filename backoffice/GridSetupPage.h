@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "backoffice/ColumnValues.h"
 #include "dbaccess/DatabaseConnection.h"
@@ -38,8 +39,8 @@ protected:
     // given) and binds the grid to it; the grid stays empty when it cannot
     // be opened (a recordset opened before then stays bound). The grid keeps
     // the recordset (Rows()) and closes it when it goes or binds another.
-    bool OpenRows(const std::string& table, const std::string& column = {},
-                  const std::string& value = {});
+    bool OpenRows(std::string_view table, std::string_view column = {},
+                  std::string_view value = {});
     bool RowsOpen() const;
     // The recordset the grid is bound to; null before a successful OpenRows.
     model::ScopedRecordset* Rows() const;
@@ -48,7 +49,7 @@ protected:
     // Writes every value into the grid's current row.
     void SetValues(const ColumnValues& values);
     // A column of the current row; empty when it cannot be read.
-    std::string Current(const std::string& column);
+    std::string Current(std::string_view column);
 
     dbaccess::DatabaseConnection& connection_;
     controls::DataGrid* grid_;

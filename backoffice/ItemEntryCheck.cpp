@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "model/InventoryTable.h"
 #include "model/ScopedRecordset.h"
 
 namespace varnly::backoffice {
 
 namespace {
+
+namespace inventory = model::inventory;
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -22,7 +25,8 @@ bool Blank(const std::string& text) {
 
 bool ScanCodeInUse(dbaccess::DatabaseConnection& connection, const std::string& sku) {
     model::ScopedRecordset items(connection);
-    return items.Filter("scancode", "=", sku) && items.Open("inventory") && items.MoveFirst();
+    return items.Filter(inventory::kScanCode, "=", sku) && items.Open(inventory::kTable) &&
+           items.MoveFirst();
 }
 
 }  // namespace

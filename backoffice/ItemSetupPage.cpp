@@ -10,11 +10,16 @@
 #include "controls/DataGrid.h"
 #include "controls/GridColumn.h"
 #include "model/IdentityKeys.h"
+#include "model/InventoryTable.h"
+#include "model/TaxGroupTable.h"
 #include "model/YesNo.h"
 #include "ui/MessageService.h"
 #include "ui/StoredText.h"
 
 namespace varnly::backoffice {
+
+namespace inventory = model::inventory;
+namespace taxgroup = model::taxgroup;
 
 ItemSetupPage::ItemSetupPage(dbaccess::DatabaseConnection& connection, std::string image_folder,
                              QWidget* parent)
@@ -26,32 +31,34 @@ ItemSetupPage::ItemSetupPage(dbaccess::DatabaseConnection& connection, std::stri
       group_items_(GridSetupPage::AddButton(QStringLiteral("Set Group Items"))) {
     using namespace controls;
     grid_->SetTitle(QStringLiteral("Item Setup"));
-    grid_->AddColumn({.name = "itemdescription",
+    grid_->AddColumn({.name = std::string(inventory::kItemDescription),
                       .title = QStringLiteral("Item Name"),
                       .width = 200});
-    grid_->AddColumn({.name = "currentinventory", .title = QStringLiteral("Current\nInventory")});
-    grid_->AddColumn({.name = "minquantity",
+    grid_->AddColumn({.name = std::string(inventory::kCurrentInventory),
+                      .title = QStringLiteral("Current\nInventory")});
+    grid_->AddColumn({.name = std::string(inventory::kMinQuantity),
                       .title = QStringLiteral("Under-Stock\nLevel"),
                       .width = 80});
-    grid_->AddColumn({.name = "maxquantity",
+    grid_->AddColumn({.name = std::string(inventory::kMaxQuantity),
                       .title = QStringLiteral("Over-Stock\nLevel"),
                       .width = 80});
-    grid_->AddColumn({.name = "unitprice",
+    grid_->AddColumn({.name = std::string(inventory::kUnitPrice),
                       .title = QStringLiteral("Unit\nPrice"),
                       .width = 70,
                       .alignment = kAlignRight,
                       .kind = kGridNumber,
                       .decimals = 2});
-    grid_->AddColumn({.name = "groupitem",
+    grid_->AddColumn({.name = std::string(inventory::kGroupItem),
                       .title = QStringLiteral("Group\nItem"),
                       .width = 70,
                       .kind = kGridCheckBox});
-    grid_->SetCheckValues("groupitem", "Y", "N");
-    grid_->AddColumn({.name = "identitysalestaxno",
+    grid_->SetCheckValues(inventory::kGroupItem, "Y", "N");
+    grid_->AddColumn({.name = std::string(inventory::kIdentitySalesTaxNo),
                       .title = QStringLiteral("Tax\nCode"),
                       .kind = kGridLookup});
-    grid_->SetLookup("identitysalestaxno", "taxgroup", "identitysalestaxno", "groupname", 1);
-    OpenRows("inventory");
+    grid_->SetLookup(inventory::kIdentitySalesTaxNo, taxgroup::kTable,
+                     inventory::kIdentitySalesTaxNo, taxgroup::kGroupName, 1);
+    OpenRows(inventory::kTable);
 
     connect(add_, &QPushButton::clicked, this, &ItemSetupPage::AddItem);
     connect(vendors_, &QPushButton::clicked, this, &ItemSetupPage::SetItemVendors);
@@ -81,7 +88,7 @@ void ItemSetupPage::EditItem() {
         return;
     }
     const ItemRecord item = ReadItem([this](const std::string& column) { return Current(column); });
-    const std::string current = Current("currentinventory");
+    const std::string current = Current(inventory::kCurrentInventory);
     InventoryItemDialog dialog(connection_, image_folder_, item, this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
@@ -94,8 +101,8 @@ void ItemSetupPage::SetItemVendors() {
     if (grid_->CurrentRow() < 0) {
         return;
     }
-    ItemVendorsDialog dialog(connection_, Current("identityitemno"), Current("itemdescription"),
-                             this);
+    ItemVendorsDialog dialog(connection_, Current(inventory::kIdentityItemNo),
+                             Current(inventory::kItemDescription), this);
     dialog.exec();
 }
 
@@ -121,12 +128,12 @@ void ItemSetupPage::SetGroupItems() {
         ShowMessage({reason, "Error saving changes"}, this);
         return;
     }
-    if (!model::IsYes(Current("groupitem"))) {
+    if (!model::IsYes(Current(inventory::kGroupItem))) {
         ShowMessage({"Selected item is not a group item.", "Warning"}, this);
         return;
     }
-    GroupItemsDialog dialog(connection_, Current("identityitemno"), Current("itemdescription"),
-                            this);
+    GroupItemsDialog dialog(connection_, Current(inventory::kIdentityItemNo),
+                            Current(inventory::kItemDescription), this);
     dialog.exec();
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "backoffice/ColumnValues.h"
 #include "dbaccess/DatabaseConnection.h"
@@ -42,13 +43,14 @@ public:
 protected:
     struct Setup {
         QString caption;
-        std::string table;
-        std::string owner_column;  // the column that holds the owning item
-        std::string owner;         // its value
+        // The table and its columns are names of model/*Table.h.
+        std::string_view table;
+        std::string_view owner_column;  // the column that holds the owning item
+        std::string owner;              // its value
         // Written into every row when the changes are stored.
         ColumnValues stamp;
         // The column set from the selection dialog's chosen key.
-        std::string chosen_column;
+        std::string_view chosen_column;
         QString delete_question;
     };
 

@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <cctype>
 
+#include "model/CategoriesTable.h"
+#include "model/DepartmentTable.h"
+#include "model/InventoryTable.h"
 #include "model/ScopedRecordset.h"
 #include "model/TextNumbers.h"
 
 namespace varnly::backoffice {
 
 namespace {
+
+namespace categories = model::categories;
+namespace department = model::department;
+namespace inventory = model::inventory;
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -17,13 +24,14 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
     });
 }
 
-// The number of the row of `table` whose `name_column` equals `name`.
+// The number of the row of `table` whose `name_column` equals `name`, among
+// the rows whose "Active" column is "Y" when `active_only`.
 std::optional<long long> NumberByName(dbaccess::DatabaseConnection& connection,
-                                      const char* table, const char* number_column,
-                                      const char* name_column, const std::string& name,
+                                      std::string_view table, std::string_view number_column,
+                                      std::string_view name_column, const std::string& name,
                                       bool active_only) {
     model::ScopedRecordset rows(connection);
-    if ((active_only && !rows.Filter("active", "=", "Y")) || !rows.Open(table)) {
+    if ((active_only && !rows.Filter(department::kActive, "=", "Y")) || !rows.Open(table)) {
         return std::nullopt;
     }
     for (bool row = rows.MoveFirst(); row; row = rows.MoveNext()) {
@@ -66,34 +74,35 @@ double AdjustedPrice(double price, const PriceAdjustment& adjustment) {
 
 std::optional<int> ApplyPriceAdjustment(dbaccess::DatabaseConnection& connection, int recordset,
                                         const PriceAdjustment& adjustment) {
-    const char* scope_column = nullptr;
+    std::string scope_column;  // none for every item
     std::optional<long long> scope_number;
     if (adjustment.scope == PriceScope::kDepartment) {
-        scope_column = "identitydeptno";
-        scope_number = NumberByName(connection, "department", "identitydeptno",
-                                    "deptdescription", adjustment.chosen_name, true);
+        scope_column = inventory::kIdentityDeptNo;
+        scope_number = NumberByName(connection, department::kTable, department::kIdentityDeptNo,
+                                    department::kDeptDescription, adjustment.chosen_name, true);
     } else if (adjustment.scope == PriceScope::kCategory) {
-        scope_column = "identitycategoryno";
-        scope_number = NumberByName(connection, "categories", "identitycategoryno",
-                                    "categoryname", adjustment.chosen_name, false);
+        scope_column = inventory::kIdentityCategoryNo;
+        scope_number = NumberByName(connection, categories::kTable, categories::kIdentityCategoryNo,
+                                    categories::kCategoryName, adjustment.chosen_name, false);
     } else if (adjustment.scope != PriceScope::kAllItems) {
         return 0;
     }
-    if (scope_column && !scope_number) {
+    if (!scope_column.empty() && !scope_number) {
         return 0;
     }
+    const std::string price_column(inventory::kUnitPrice);
     int changed = 0;
     for (bool row = connection.RecordsetMoveFirst(recordset); row;
          row = connection.RecordsetMoveNext(recordset)) {
         std::string value;
-        if (scope_column) {
+        if (!scope_column.empty()) {
             connection.RecordsetGetFieldValue(recordset, scope_column, value);
             if (model::TextToInteger(value) != *scope_number) continue;
         }
         value.clear();
-        connection.RecordsetGetFieldValue(recordset, "unitprice", value);
+        connection.RecordsetGetFieldValue(recordset, price_column, value);
         const double price = AdjustedPrice(model::TextToNumber(value), adjustment);
-        if (connection.RecordsetSetFieldValue(recordset, "unitprice", model::StoredMoney(price))) {
+        if (connection.RecordsetSetFieldValue(recordset, price_column, model::StoredMoney(price))) {
             ++changed;
         }
     }

@@ -12,11 +12,14 @@
 #include "controls/GridColumn.h"
 #include "model/SchemaTables.h"
 #include "model/TaxGroupTable.h"
+#include "model/TaxItemTable.h"
 #include "model/TextNumbers.h"
 #include "ui/MessageService.h"
 #include "ui/StoredText.h"
 
 namespace varnly::backoffice {
+
+namespace taxitem = model::taxitem;
 
 TaxGroupDialog::TaxGroupDialog(dbaccess::DatabaseConnection& connection, const std::string& group,
                                const std::string& name, QWidget* parent)
@@ -34,10 +37,14 @@ TaxGroupDialog::TaxGroupDialog(dbaccess::DatabaseConnection& connection, const s
     name_->setMaxLength(
         model::ColumnLength(model::taxgroup::kTable, model::taxgroup::kGroupName));
     percent_->setReadOnly(true);
-    grid_->AddColumn({.name = "taxname", .title = QStringLiteral("Tax Name"), .width = 200});
-    grid_->AddColumn({.name = "percent", .title = QStringLiteral("Percentage"), .width = 60});
+    grid_->AddColumn({.name = std::string(taxitem::kTaxName),
+                      .title = QStringLiteral("Tax Name"),
+                      .width = 200});
+    grid_->AddColumn({.name = std::string(taxitem::kPercent),
+                      .title = QStringLiteral("Percentage"),
+                      .width = 60});
     auto items = std::make_unique<model::ScopedRecordset>(connection);
-    if (items->Filter("identitysalestaxno", "=", group_) && items->Open("taxitem")) {
+    if (items->Filter(taxitem::kIdentitySalesTaxNo, "=", group_) && items->Open(taxitem::kTable)) {
         grid_->Bind(std::move(items));
         total_ = TaxItemTotal(connection, group_);
     }
@@ -91,9 +98,9 @@ void TaxGroupDialog::AddTaxItem() {
                                    ui::MessageIcon::Warning, this);
         return;
     }
-    grid_->SetValue("identitysalestaxno", group_);
-    grid_->SetValue("taxname", dialog.TaxName());
-    grid_->SetValue("percent", dialog.Percent());
+    grid_->SetValue(taxitem::kIdentitySalesTaxNo, group_);
+    grid_->SetValue(taxitem::kTaxName, dialog.TaxName());
+    grid_->SetValue(taxitem::kPercent, dialog.Percent());
     total_ += model::TextToNumber(dialog.Percent());
     ShowTotal();
 }
@@ -104,14 +111,14 @@ void TaxGroupDialog::ModifyTaxItem() {
     }
     std::string name;
     std::string percent;
-    grid_->GetValue("taxname", name);
-    grid_->GetValue("percent", percent);
+    grid_->GetValue(taxitem::kTaxName, name);
+    grid_->GetValue(taxitem::kPercent, percent);
     TaxItemDialog dialog(name, percent, this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    grid_->SetValue("taxname", dialog.TaxName());
-    grid_->SetValue("percent", dialog.Percent());
+    grid_->SetValue(taxitem::kTaxName, dialog.TaxName());
+    grid_->SetValue(taxitem::kPercent, dialog.Percent());
     total_ += model::TextToNumber(dialog.Percent()) - model::TextToNumber(percent);
     ShowTotal();
 }
@@ -125,7 +132,7 @@ void TaxGroupDialog::DeleteTaxItem() {
         return;
     }
     std::string percent;
-    grid_->GetValue("percent", percent);
+    grid_->GetValue(taxitem::kPercent, percent);
     if (grid_->DeleteCurrentRow()) {
         total_ -= model::TextToNumber(percent);
         ShowTotal();

@@ -7,9 +7,12 @@
 #include "controls/DataGrid.h"
 #include "controls/GridColumn.h"
 #include "model/IdentityKeys.h"
+#include "model/TaxGroupTable.h"
 #include "ui/MessageService.h"
 
 namespace varnly::backoffice {
+
+namespace taxgroup = model::taxgroup;
 
 TaxGroupsPage::TaxGroupsPage(dbaccess::DatabaseConnection& connection, QWidget* parent)
     : GridSetupPage(connection, parent),
@@ -18,11 +21,13 @@ TaxGroupsPage::TaxGroupsPage(dbaccess::DatabaseConnection& connection, QWidget* 
       edit_(GridSetupPage::AddButton(QStringLiteral("Edit Tax Group"))) {
     using namespace controls;
     grid_->SetTitle(QStringLiteral("Tax Group Setup"));
-    grid_->AddColumn({.name = "groupname",
+    grid_->AddColumn({.name = std::string(taxgroup::kGroupName),
                       .title = QStringLiteral("Tax Group Name"),
                       .width = 400});
-    grid_->AddColumn({.name = "percent", .title = QStringLiteral("Percentage"), .width = 60});
-    OpenRows("taxgroup");
+    grid_->AddColumn({.name = std::string(taxgroup::kPercent),
+                      .title = QStringLiteral("Percentage"),
+                      .width = 60});
+    OpenRows(taxgroup::kTable);
 
     connect(add_, &QPushButton::clicked, this, &TaxGroupsPage::AddTaxGroup);
     connect(delete_, &QPushButton::clicked, this, &TaxGroupsPage::DeleteTaxGroup);
@@ -46,9 +51,9 @@ void TaxGroupsPage::AddTaxGroup() {
     if (dialog.exec() != QDialog::Accepted || !grid_->AddRow()) {
         return;  // the number stays used
     }
-    SetValues({{"identitysalestaxno", *number},
-               {"groupname", dialog.GroupName()},
-               {"percent", dialog.Percent()}});
+    SetValues({{taxgroup::kIdentitySalesTaxNo, *number},
+               {taxgroup::kGroupName, dialog.GroupName()},
+               {taxgroup::kPercent, dialog.Percent()}});
     grid_->Save();
 }
 
@@ -56,11 +61,12 @@ void TaxGroupsPage::EditTaxGroup() {
     if (grid_->CurrentRow() < 0) {
         return;
     }
-    TaxGroupDialog dialog(connection_, Current("identitysalestaxno"), Current("groupname"), this);
+    TaxGroupDialog dialog(connection_, Current(taxgroup::kIdentitySalesTaxNo),
+                          Current(taxgroup::kGroupName), this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    SetValues({{"percent", dialog.Percent()}, {"groupname", dialog.GroupName()}});
+    SetValues({{taxgroup::kPercent, dialog.Percent()}, {taxgroup::kGroupName, dialog.GroupName()}});
     grid_->Save();
 }
 
@@ -73,7 +79,7 @@ void TaxGroupsPage::DeleteTaxGroup() {
         ShowMessage({"Please select the tax group you want to delete", ""}, this);
         return;
     }
-    const std::string group = Current("identitysalestaxno");
+    const std::string group = Current(taxgroup::kIdentitySalesTaxNo);
     if (grid_->DeleteCurrentRow() && grid_->Save()) {
         DeleteTaxItems(connection_, group);
     }

@@ -7,28 +7,31 @@
 #include "controls/DataGrid.h"
 #include "controls/GridColumn.h"
 #include "model/IdentityKeys.h"
+#include "model/SuppliersTable.h"
 #include "ui/MessageService.h"
 
 namespace varnly::backoffice {
 
 namespace {
 
+namespace suppliers = model::suppliers;
+
 using Vendor = model::SupplierRecord;
 
 // The vendor's columns without its number, in the order they are written.
-constexpr std::pair<const char*, std::string Vendor::*> kVendorColumns[] = {
-    {"suppliername", &Vendor::name},
-    {"supplieraddress", &Vendor::address},
-    {"suppliercity", &Vendor::city},
-    {"supplierstate", &Vendor::state},
-    {"supplierzipcode", &Vendor::zip_code},
-    {"suppliertelephone", &Vendor::telephone},
-    {"supplierfax", &Vendor::fax},
-    {"contactname", &Vendor::contact_name},
-    {"contactphone", &Vendor::contact_phone},
-    {"contactextension", &Vendor::contact_extension},
-    {"contactemail", &Vendor::contact_email},
-    {"active", &Vendor::active},
+constexpr std::pair<std::string_view, std::string Vendor::*> kVendorColumns[] = {
+    {suppliers::kSupplierName, &Vendor::name},
+    {suppliers::kSupplierAddress, &Vendor::address},
+    {suppliers::kSupplierCity, &Vendor::city},
+    {suppliers::kSupplierState, &Vendor::state},
+    {suppliers::kSupplierZipCode, &Vendor::zip_code},
+    {suppliers::kSupplierTelephone, &Vendor::telephone},
+    {suppliers::kSupplierFax, &Vendor::fax},
+    {suppliers::kContactName, &Vendor::contact_name},
+    {suppliers::kContactPhone, &Vendor::contact_phone},
+    {suppliers::kContactExtension, &Vendor::contact_extension},
+    {suppliers::kContactEmail, &Vendor::contact_email},
+    {suppliers::kActive, &Vendor::active},
 };
 
 ColumnValues VendorValues(const Vendor& vendor) {
@@ -48,14 +51,20 @@ VendorsPage::VendorsPage(dbaccess::DatabaseConnection& connection, QWidget* pare
       delete_(GridSetupPage::AddButton(QStringLiteral("Delete Selected Vendor"))) {
     using namespace controls;
     grid_->SetTitle(QStringLiteral("Vendors List"));
-    grid_->AddColumn({.name = "suppliername",
+    grid_->AddColumn({.name = std::string(suppliers::kSupplierName),
                       .title = QStringLiteral("Vendor\nName"),
                       .width = 200});
-    grid_->AddColumn({.name = "suppliercity", .title = QStringLiteral("City")});
-    grid_->AddColumn({.name = "supplierstate", .title = QStringLiteral("State"), .width = 50});
-    grid_->AddColumn({.name = "suppliertelephone", .title = QStringLiteral("Telephone")});
-    grid_->AddColumn({.name = "supplieraddress", .title = QStringLiteral("Address"), .width = 80});
-    OpenRows("suppliers");
+    grid_->AddColumn(
+        {.name = std::string(suppliers::kSupplierCity), .title = QStringLiteral("City")});
+    grid_->AddColumn({.name = std::string(suppliers::kSupplierState),
+                      .title = QStringLiteral("State"),
+                      .width = 50});
+    grid_->AddColumn(
+        {.name = std::string(suppliers::kSupplierTelephone), .title = QStringLiteral("Telephone")});
+    grid_->AddColumn({.name = std::string(suppliers::kSupplierAddress),
+                      .title = QStringLiteral("Address"),
+                      .width = 80});
+    OpenRows(suppliers::kTable);
 
     connect(add_, &QPushButton::clicked, this, &VendorsPage::AddVendor);
     connect(modify_, &QPushButton::clicked, this, &VendorsPage::ModifyVendor);
@@ -80,7 +89,7 @@ void VendorsPage::AddVendor() {
     if (!grid_->AddRow()) {
         return;  // the grid has told the user
     }
-    grid_->SetValue("identitysupplierno", *number);
+    grid_->SetValue(suppliers::kIdentitySupplierNo, *number);
     SetValues(VendorValues(dialog.Vendor()));
     grid_->Save();
 }
@@ -90,7 +99,7 @@ void VendorsPage::ModifyVendor() {
         return;
     }
     model::SupplierRecord vendor;
-    vendor.supplier_number = Current("identitysupplierno");
+    vendor.supplier_number = Current(suppliers::kIdentitySupplierNo);
     for (const auto& [column, field] : kVendorColumns) {
         vendor.*field = Current(column);
     }
@@ -106,7 +115,8 @@ void VendorsPage::DeleteVendor() {
     if (grid_->CurrentRow() < 0) {
         return;
     }
-    if (const auto refusal = VendorDeleteRefusal(connection_, Current("identitysupplierno"))) {
+    if (const auto refusal =
+            VendorDeleteRefusal(connection_, Current(suppliers::kIdentitySupplierNo))) {
         ShowMessage(*refusal, this);
         return;
     }

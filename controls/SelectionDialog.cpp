@@ -49,26 +49,31 @@ SelectionDialog::SelectionDialog(dbaccess::DatabaseConnection& connection, QWidg
 SelectionDialog::~SelectionDialog() { CloseRecordset(); }
 
 void SelectionDialog::SetTitle(const QString& title) { setWindowTitle(title); }
-void SelectionDialog::SetTable(const std::string& table) { table_ = table; }
-
-void SelectionDialog::AddColumn(const QString& caption, const std::string& name, int width) {
-    columns_.push_back({caption, name, width, kStoredValue, {}, {}, {}, 0});
+void SelectionDialog::SetTable(std::string_view table) {
+    table_ = table;
 }
 
-void SelectionDialog::AddLookupColumn(const QString& caption, const std::string& name, int width,
-                                      const std::string& lookupTable,
-                                      const std::string& lookupKeyColumn,
-                                      const std::string& lookupDisplayColumn, int lookupFlag) {
-    columns_.push_back({caption, name, width, kLookedUpValue, lookupTable, lookupKeyColumn,
-                        lookupDisplayColumn, lookupFlag});
+void SelectionDialog::AddColumn(const QString& caption, std::string_view name, int width) {
+    columns_.push_back({caption, std::string(name), width, kStoredValue, {}, {}, {}, 0});
 }
 
-void SelectionDialog::AddFilter(const std::string& column, const std::string& op,
-                                const std::string& value, int callerValue) {
-    filters_.push_back({column, op, value, callerValue});
+void SelectionDialog::AddLookupColumn(const QString& caption, std::string_view name, int width,
+                                      std::string_view lookupTable,
+                                      std::string_view lookupKeyColumn,
+                                      std::string_view lookupDisplayColumn, int lookupFlag) {
+    columns_.push_back({caption, std::string(name), width, kLookedUpValue, std::string(lookupTable),
+                        std::string(lookupKeyColumn), std::string(lookupDisplayColumn),
+                        lookupFlag});
 }
 
-void SelectionDialog::SetKeyColumn(const std::string& column) { key_column_ = column; }
+void SelectionDialog::AddFilter(std::string_view column, std::string_view op,
+                                std::string_view value, int callerValue) {
+    filters_.push_back({std::string(column), std::string(op), std::string(value), callerValue});
+}
+
+void SelectionDialog::SetKeyColumn(std::string_view column) {
+    key_column_ = column;
+}
 
 void SelectionDialog::OfferNew(bool offered) {
     new_offered_ = offered;

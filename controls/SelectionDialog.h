@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QPushButton;
@@ -59,14 +60,14 @@ public:
 
     // Set up before the dialog is shown.
     void SetTitle(const QString& title);
-    void SetTable(const std::string& table);
-    void AddColumn(const QString& caption, const std::string& name, int width = 100);
-    void AddLookupColumn(const QString& caption, const std::string& name, int width,
-                         const std::string& lookupTable, const std::string& lookupKeyColumn,
-                         const std::string& lookupDisplayColumn, int lookupFlag = 0);
-    void AddFilter(const std::string& column, const std::string& op, const std::string& value,
+    void SetTable(std::string_view table);
+    void AddColumn(const QString& caption, std::string_view name, int width = 100);
+    void AddLookupColumn(const QString& caption, std::string_view name, int width,
+                         std::string_view lookupTable, std::string_view lookupKeyColumn,
+                         std::string_view lookupDisplayColumn, int lookupFlag = 0);
+    void AddFilter(std::string_view column, std::string_view op, std::string_view value,
                    int callerValue = 0);
-    void SetKeyColumn(const std::string& column);
+    void SetKeyColumn(std::string_view column);
     void OfferNew(bool offered);
 
     // After the dialog has ended: the key value of the chosen row (empty after

@@ -12,6 +12,7 @@
 #include "controls/SelectionDialog.h"
 #include "model/CreditsTable.h"
 #include "model/CustomersTable.h"
+#include "model/InvoiceHeaderTable.h"
 #include "model/RefundsTable.h"
 #include "model/ScopedRecordset.h"
 #include "model/TextNumbers.h"
@@ -26,10 +27,13 @@ namespace varnly::sales {
 
 namespace {
 
+namespace credits = model::credits;
 namespace customers = model::customers;
+namespace invoice_header = model::invoice_header;
+namespace refunds = model::refunds;
 
 struct ColumnSpec {
-    const char* name;
+    std::string_view name;
     const char* title;
     controls::GridAlignment alignment;
     controls::GridColumnKind kind;
@@ -44,25 +48,25 @@ void AddColumns(controls::DataGrid& grid, HistoryKind kind) {
     using controls::kGridNumber;
     using controls::kGridText;
     static constexpr ColumnSpec kPayments[] = {
-        {"sdate", "Payment\nDate", kAlignLeft, kGridDate},
-        {"identityinvoiceno", "Invoice\nNumber", kAlignLeft, kGridText},
-        {"paymentamount", "Payment\nAmount", kAlignRight, kGridNumber},
-        {"paymentby", "Payment\nMethod", kAlignLeft, kGridText},
+        {invoice_header::kSDate, "Payment\nDate", kAlignLeft, kGridDate},
+        {invoice_header::kIdentityInvoiceNo, "Invoice\nNumber", kAlignLeft, kGridText},
+        {invoice_header::kPaymentAmount, "Payment\nAmount", kAlignRight, kGridNumber},
+        {invoice_header::kPaymentBy, "Payment\nMethod", kAlignLeft, kGridText},
     };
     static constexpr ColumnSpec kRefunds[] = {
-        {"sdate", "Refund Date", kAlignLeft, kGridDate},
-        {"refundamount", "Refund Amount", kAlignRight, kGridNumber},
-        {"refundreason", "Reason", kAlignLeft, kGridText},
+        {refunds::kDate, "Refund Date", kAlignLeft, kGridDate},
+        {refunds::kRefundAmount, "Refund Amount", kAlignRight, kGridNumber},
+        {refunds::kRefundReason, "Reason", kAlignLeft, kGridText},
     };
     static constexpr ColumnSpec kCredits[] = {
-        {"sdate", "Credit Date", kAlignLeft, kGridDate},
-        {"identitycustomerno", "Customer#", kAlignLeft, kGridLookup},
-        {"creditamount", "Credit Amount", kAlignRight, kGridNumber},
-        {"creditreason", "Reason", kAlignLeft, kGridText},
+        {credits::kDate, "Credit Date", kAlignLeft, kGridDate},
+        {credits::kIdentityCustomerNo, "Customer#", kAlignLeft, kGridLookup},
+        {credits::kCreditAmount, "Credit Amount", kAlignRight, kGridNumber},
+        {credits::kCreditReason, "Reason", kAlignLeft, kGridText},
     };
     const auto add = [&grid](const auto& columns, int width) {
         for (const ColumnSpec& c : columns) {
-            grid.AddColumn({.name = c.name,
+            grid.AddColumn({.name = std::string(c.name),
                             .title = QString::fromLatin1(c.title),
                             .width = width,
                             .alignment = c.alignment,

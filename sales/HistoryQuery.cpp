@@ -2,22 +2,23 @@
 
 #include "controls/CalendarMath.h"
 #include "model/CreditsTable.h"
+#include "model/InvoiceHeaderTable.h"
 #include "model/RefundsTable.h"
 
 namespace varnly::sales {
 
 namespace {
 
-// invoice_header is the register's table; the history reads only these.
-constexpr const char* kInvoiceHeaderTable = "invoice_header";
-constexpr const char* kDateColumn = "sdate";
+// The three histories name their date column alike.
+constexpr std::string_view kDateColumn = model::invoice_header::kSDate;
+static_assert(kDateColumn == model::refunds::kDate && kDateColumn == model::credits::kDate);
 
 }  // namespace
 
 std::string HistoryTable(HistoryKind kind) {
     switch (kind) {
         case HistoryKind::kPayments:
-            return kInvoiceHeaderTable;
+            return std::string(model::invoice_header::kTable);
         case HistoryKind::kRefunds:
             return std::string(model::refunds::kTable);
         case HistoryKind::kCredits:

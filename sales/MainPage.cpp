@@ -6,7 +6,9 @@
 #include "controls/SelectionDialog.h"
 #include "model/CashDrawerCode.h"
 #include "model/CompanyProfile.h"
+#include "model/CustomersTable.h"
 #include "model/InventoryTable.h"
+#include "model/InvoiceHeaderTable.h"
 #include "model/RecordOperations.h"
 #include "model/ScopedRecordset.h"
 #include "model/TextNumbers.h"
@@ -190,12 +192,15 @@ void MainPage::NewOrder() {
 void MainPage::ViewOrder() {
     controls::SelectionDialog dialog(context_.connection, this);
     dialog.SetTitle(QStringLiteral("Please select the invoice you wish to view."));
-    dialog.SetTable("invoice_header");
-    dialog.AddColumn(QStringLiteral("Order#"), "identityinvoiceno", 100);
-    dialog.AddColumn(QStringLiteral("Order Date"), "sdate", 100);
-    dialog.AddLookupColumn(QStringLiteral("Customer#"), "identitycustomerno", 100, "customers",
-                           "identitycustomerno", "customerlname");
-    dialog.SetKeyColumn("identityinvoiceno");
+    namespace header = model::invoice_header;
+    namespace customers = model::customers;
+    dialog.SetTable(header::kTable);
+    dialog.AddColumn(QStringLiteral("Order#"), header::kIdentityInvoiceNo, 100);
+    dialog.AddColumn(QStringLiteral("Order Date"), header::kSDate, 100);
+    dialog.AddLookupColumn(QStringLiteral("Customer#"), header::kIdentityCustomerNo, 100,
+                           customers::kTable, customers::kIdentityCustomerNo,
+                           customers::kCustomerLname);
+    dialog.SetKeyColumn(header::kIdentityInvoiceNo);
     if (dialog.exec() != QDialog::Accepted || dialog.SelectedKey().empty()) return;
     const std::string number = dialog.SelectedKey();
     if (!OfferToSave()) return;
@@ -230,11 +235,12 @@ void MainPage::VoidOrder() { ShowMessage("Functionality not currently supported!
 void MainPage::SelectCustomer() {
     controls::SelectionDialog dialog(context_.connection, this);
     dialog.SetTitle(QStringLiteral("Please select a customer"));
-    dialog.SetTable("customers");
-    dialog.AddColumn(QStringLiteral("Customer#"), "identitycustomerno", 100);
-    dialog.AddColumn(QStringLiteral("First Name"), "customerfname", 150);
-    dialog.AddColumn(QStringLiteral("Last Name"), "customerlname", 190);
-    dialog.SetKeyColumn("identitycustomerno");
+    namespace customers = model::customers;
+    dialog.SetTable(customers::kTable);
+    dialog.AddColumn(QStringLiteral("Customer#"), customers::kIdentityCustomerNo, 100);
+    dialog.AddColumn(QStringLiteral("First Name"), customers::kCustomerFname, 150);
+    dialog.AddColumn(QStringLiteral("Last Name"), customers::kCustomerLname, 190);
+    dialog.SetKeyColumn(customers::kIdentityCustomerNo);
     dialog.OfferNew(context_.Allows(shell::Permission::AddCustomers));
     const bool chosen = dialog.exec() == QDialog::Accepted;
     if (dialog.NewPressed()) {
@@ -283,13 +289,14 @@ void MainPage::LookUpItem() {
     if (new_order_) {
         controls::SelectionDialog dialog(context_.connection, this);
         dialog.SetTitle(QStringLiteral("Please select the item you wish to add"));
-        dialog.SetTable("inventory");
-        dialog.AddFilter("active", "=", "Y");
-        dialog.AddColumn(QStringLiteral("Item#"), "identityitemno", 100);
-        dialog.AddColumn(QStringLiteral("Item Name"), "itemdescription", 300);
-        dialog.AddColumn(QStringLiteral("Unit\nPrice"), "unitprice", 80);
-        dialog.AddColumn(QStringLiteral("Current\nInventory"), "currentinventory", 80);
-        dialog.SetKeyColumn("identityitemno");
+        namespace inventory = model::inventory;
+        dialog.SetTable(inventory::kTable);
+        dialog.AddFilter(inventory::kActive, "=", "Y");
+        dialog.AddColumn(QStringLiteral("Item#"), inventory::kIdentityItemNo, 100);
+        dialog.AddColumn(QStringLiteral("Item Name"), inventory::kItemDescription, 300);
+        dialog.AddColumn(QStringLiteral("Unit\nPrice"), inventory::kUnitPrice, 80);
+        dialog.AddColumn(QStringLiteral("Current\nInventory"), inventory::kCurrentInventory, 80);
+        dialog.SetKeyColumn(inventory::kIdentityItemNo);
         if (dialog.exec() == QDialog::Accepted && !dialog.SelectedKey().empty()) {
             view_->LookUpScanCode(ScanCodeOfItem(context_.connection, dialog.SelectedKey()));
         }

@@ -13,7 +13,11 @@ namespace varnly::backoffice {
 namespace {
 
 std::map<std::string, std::string> AsMap(const ColumnValues& values) {
-    return {values.begin(), values.end()};
+    std::map<std::string, std::string> map;
+    for (const auto& [column, value] : values) {
+        map[column] = value;
+    }
+    return map;
 }
 
 TEST(ItemRecordTest, NewItemStartsWithItsInitialStockAndPicture) {
