@@ -25,7 +25,6 @@ namespace customers = model::customers;
 constexpr const char* kTelephoneMask = "(###) ###-####";
 
 // Stored entries hold only what the code page can store (OK checks it).
-std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
 
 // A field for `text` that takes at most as many characters as its column.
 QLineEdit* TextField(QWidget* parent, const std::string& text, std::string_view column) {
@@ -113,16 +112,16 @@ CustomerInformationDialog::CustomerInformationDialog(dbaccess::DatabaseConnectio
 
 CustomerRecord CustomerInformationDialog::Record() const {
     CustomerRecord record;
-    record.first_name = Stored(first_name_->text());
-    record.last_name = Stored(last_name_->text());
-    record.address = Stored(address_->text());
-    record.city = Stored(city_->text());
-    record.state = state_->currentIndex() >= 0 ? Stored(state_->currentText()) : "";
-    record.zip_code = Stored(zip_code_->text());
-    record.telephone = Stored(telephone_->GetText());
+    record.first_name = ui::CheckedToStored(first_name_->text());
+    record.last_name = ui::CheckedToStored(last_name_->text());
+    record.address = ui::CheckedToStored(address_->text());
+    record.city = ui::CheckedToStored(city_->text());
+    record.state = state_->currentIndex() >= 0 ? ui::CheckedToStored(state_->currentText()) : "";
+    record.zip_code = ui::CheckedToStored(zip_code_->text());
+    record.telephone = ui::CheckedToStored(telephone_->GetText());
     record.tax_exempt = tax_exempt_->isChecked();
-    record.tax_exempt_reason = Stored(reason_->text());
-    record.picture_file_name = Stored(picture_file_name_->text());
+    record.tax_exempt_reason = ui::CheckedToStored(reason_->text());
+    record.picture_file_name = ui::CheckedToStored(picture_file_name_->text());
     return record;
 }
 

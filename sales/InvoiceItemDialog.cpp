@@ -14,13 +14,6 @@
 
 namespace varnly::sales {
 
-namespace {
-// Texts go to and come from the database in its code page; a character it
-// cannot hold is dropped with the text.
-QString Q(const std::string& text) { return ui::FromStored(text); }
-std::string S(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
-}  // namespace
-
 InvoiceItemDialog::InvoiceItemDialog(dbaccess::DatabaseConnection& connection,
                                      const LineValues& values, NewProduct new_product,
                                      QWidget* parent)
@@ -30,25 +23,25 @@ InvoiceItemDialog::InvoiceItemDialog(dbaccess::DatabaseConnection& connection,
       new_product_(std::move(new_product)),
       product_(new QComboBox(this)),
       salesperson_(new QComboBox(this)),
-      quantity_(new QLineEdit(Q(values.quantity), this)),
-      price_(new QLineEdit(Q(values.unit_price), this)),
-      discount_(new QLineEdit(Q(values.discount_percent), this)),
+      quantity_(new QLineEdit(ui::FromStored(values.quantity), this)),
+      price_(new QLineEdit(ui::FromStored(values.unit_price), this)),
+      discount_(new QLineEdit(ui::FromStored(values.discount_percent), this)),
       new_product_button_(new QPushButton(QStringLiteral("New Product"), this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)) {
     setWindowTitle(QStringLiteral("Invoice Item"));
     for (const std::string& description : ActiveItemDescriptions(connection_)) {
-        product_->addItem(Q(description));
+        product_->addItem(ui::FromStored(description));
     }
     product_->setCurrentIndex(
         values.description.empty()
             ? -1
-            : product_->findText(Q(values.description), Qt::MatchFixedString));
+            : product_->findText(ui::FromStored(values.description), Qt::MatchFixedString));
     salespeople_ = ActiveSalespeople(connection_);
     int chosen = -1;
     for (const Salesperson& person : salespeople_) {
-        salesperson_->addItem(Q(person.Shown()));
+        salesperson_->addItem(ui::FromStored(person.Shown()));
         if (chosen < 0 && !values.salesperson.empty() &&
-            QString::compare(Q(person.number), Q(values.salesperson), Qt::CaseInsensitive) == 0) {
+            QString::compare(ui::FromStored(person.number), ui::FromStored(values.salesperson), Qt::CaseInsensitive) == 0) {
             chosen = salesperson_->count() - 1;
         }
     }
@@ -85,12 +78,12 @@ void InvoiceItemDialog::ProductChanged() {
         values_.item_number.clear();
         return;
     }
-    values_.description = S(product_->currentText());
+    values_.description = ui::CheckedToStored(product_->currentText());
     if (const auto product = ProductByDescription(connection_, values_.description)) {
         values_.item_number = product->item_number;
         values_.scan_code = product->scan_code;
         values_.tax_group = product->tax_group;
-        price_->setText(Q(product->unit_price));
+        price_->setText(ui::FromStored(product->unit_price));
     }
 }
 
@@ -98,7 +91,7 @@ void InvoiceItemDialog::AddNewProduct() {
     if (!new_product_) return;
     const auto description = new_product_(this);
     if (!description) return;
-    product_->addItem(Q(*description));
+    product_->addItem(ui::FromStored(*description));
     product_->setCurrentIndex(product_->count() - 1);
     ProductChanged();
 }
@@ -111,18 +104,18 @@ void InvoiceItemDialog::accept() {
                                    ui::MessageIcon::Error, this);
         return;
     }
-    if (model::TextToInteger(S(quantity_->text())) <= 0) {
+    if (model::TextToInteger(ui::CheckedToStored(quantity_->text())) <= 0) {
         ui::Messages().ShowMessage(QStringLiteral("Quantity must be greater than 0."),
                                    QStringLiteral("Warning"), ui::MessageButtons::Ok,
                                    ui::MessageIcon::Warning, this);
         return;
     }
-    values_.quantity = S(quantity_->text());
-    values_.unit_price = S(price_->text());
-    values_.discount_percent = S(discount_->text());
+    values_.quantity = ui::CheckedToStored(quantity_->text());
+    values_.unit_price = ui::CheckedToStored(price_->text());
+    values_.discount_percent = ui::CheckedToStored(discount_->text());
     values_.salesperson.clear();
     if (salesperson_->currentIndex() >= 0) {
-        values_.salesperson = SalespersonNumber(connection_, S(salesperson_->currentText()));
+        values_.salesperson = SalespersonNumber(connection_, ui::CheckedToStored(salesperson_->currentText()));
     }
     if (!values_.tax_group.empty()) {
         if (const auto percent = TaxGroupPercent(connection_, values_.tax_group)) {

@@ -14,13 +14,6 @@
 
 namespace varnly::sales {
 
-namespace {
-
-// Stored entries hold only what the code page can store (OK checks it).
-std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
-
-}  // namespace
-
 const QString IssueCreditDialog::kCaption = QStringLiteral("Issue Credit...");
 
 IssueCreditDialog::IssueCreditDialog(std::string customer_number, const std::string& customer_name,
@@ -58,8 +51,8 @@ IssueCreditDialog::IssueCreditDialog(std::string customer_number, const std::str
 }
 
 CreditEntry IssueCreditDialog::Entry() const {
-    return CreditEntry{customer_number_, date_->Date(), Stored(amount_->GetText()),
-                       Stored(reason_->toPlainText())};
+    return CreditEntry{customer_number_, date_->Date(), ui::CheckedToStored(amount_->GetText()),
+                       ui::CheckedToStored(reason_->toPlainText())};
 }
 
 void IssueCreditDialog::accept() {

@@ -14,13 +14,6 @@
 
 namespace varnly::sales {
 
-namespace {
-// Texts go to and come from the database in its code page; a character it
-// cannot hold is dropped with the text.
-QString Q(const std::string& text) { return ui::FromStored(text); }
-std::string S(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
-}  // namespace
-
 PaymentDialog::PaymentDialog(QWidget* parent)
     : QDialog(parent),
       customer_(new QLineEdit(this)),
@@ -63,37 +56,40 @@ PaymentDialog::PaymentDialog(QWidget* parent)
 }
 
 void PaymentDialog::SetEntry(const PaymentEntry& entry) {
-    customer_->setText(Q(entry.customer_name));
+    customer_->setText(ui::FromStored(entry.customer_name));
     date_ = entry.payment_date;
     ShowDate();
-    balance_->setText(Q(entry.balance));
-    amount_->setText(Q(entry.amount));
-    method_->setCurrentIndex(method_->findText(Q(entry.method)));
-    check_or_card_->setText(Q(entry.check_or_card));
-    expiration_->setText(Q(entry.expiration_date));
+    balance_->setText(ui::FromStored(entry.balance));
+    amount_->setText(ui::FromStored(entry.amount));
+    method_->setCurrentIndex(method_->findText(ui::FromStored(entry.method)));
+    check_or_card_->setText(ui::FromStored(entry.check_or_card));
+    expiration_->setText(ui::FromStored(entry.expiration_date));
 }
 
 PaymentEntry PaymentDialog::Entry() const {
-    return PaymentEntry{S(customer_->text()), date_,
-                        S(balance_->text()),  S(amount_->text()),
-                        method_->currentIndex() < 0 ? std::string() : S(method_->currentText()),
-                        S(check_or_card_->text()), S(expiration_->text())};
+    return PaymentEntry{ui::CheckedToStored(customer_->text()), date_,
+                        ui::CheckedToStored(balance_->text()),  ui::CheckedToStored(amount_->text()),
+                        method_->currentIndex() < 0 ? std::string() : ui::CheckedToStored(method_->currentText()),
+                        ui::CheckedToStored(check_or_card_->text()), ui::CheckedToStored(expiration_->text())};
 }
 
-void PaymentDialog::ShowDate() { date_field_->setText(Q(ShownDate(date_))); }
+void PaymentDialog::ShowDate() { date_field_->setText(ui::FromStored(ShownDate(date_))); }
 
 void PaymentDialog::PickDate() {
     QString date;
     int day = 0, month = 0, year = 0;
     if (controls::CalendarDialog::PickDate(date, day, month, year, this)) {
-        date_ = S(date);
+        date_ = ui::CheckedToStored(date);
         ShowDate();
     }
 }
 
 void PaymentDialog::accept() {
+    if (!ui::CheckStorable({check_or_card_->text(), expiration_->text()}, this)) {
+        return;
+    }
     if (const auto problem = CheckPayment(Entry())) {
-        ui::Messages().ShowMessage(Q(problem->text), Q(problem->caption), ui::MessageButtons::Ok,
+        ui::Messages().ShowMessage(ui::FromStored(problem->text), ui::FromStored(problem->caption), ui::MessageButtons::Ok,
                                    ui::MessageIcon::Warning, this);
         return;
     }

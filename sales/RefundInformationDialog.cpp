@@ -17,13 +17,6 @@
 
 namespace varnly::sales {
 
-namespace {
-
-// Stored entries hold only what the code page can store (OK checks it).
-std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
-
-}  // namespace
-
 const QString RefundInformationDialog::kCaption = QStringLiteral("Refund Information...");
 
 RefundInformationDialog::RefundInformationDialog(std::string customer_number,
@@ -75,10 +68,10 @@ RefundInformationDialog::RefundInformationDialog(std::string customer_number,
 RefundEntry RefundInformationDialog::Entry() const {
     return RefundEntry{customer_number_,
                        date_->Date(),
-                       Stored(amount_->text()),
-                       Stored(reason_->toPlainText()),
+                       ui::CheckedToStored(amount_->text()),
+                       ui::CheckedToStored(reason_->toPlainText()),
                        by_check_->isChecked(),
-                       Stored(transaction_->text())};
+                       ui::CheckedToStored(transaction_->text())};
 }
 
 void RefundInformationDialog::accept() {
