@@ -41,7 +41,8 @@ InvoiceItemDialog::InvoiceItemDialog(dbaccess::DatabaseConnection& connection,
     for (const Salesperson& person : salespeople_) {
         salesperson_->addItem(ui::FromStored(person.Shown()));
         if (chosen < 0 && !values.salesperson.empty() &&
-            QString::compare(ui::FromStored(person.number), ui::FromStored(values.salesperson), Qt::CaseInsensitive) == 0) {
+            QString::compare(ui::FromStored(person.number), ui::FromStored(values.salesperson),
+                             Qt::CaseInsensitive) == 0) {
             chosen = salesperson_->count() - 1;
         }
     }
@@ -115,7 +116,8 @@ void InvoiceItemDialog::accept() {
     values_.discount_percent = ui::CheckedToStored(discount_->text());
     values_.salesperson.clear();
     if (salesperson_->currentIndex() >= 0) {
-        values_.salesperson = SalespersonNumber(connection_, ui::CheckedToStored(salesperson_->currentText()));
+        values_.salesperson =
+            SalespersonNumber(connection_, ui::CheckedToStored(salesperson_->currentText()));
     }
     if (!values_.tax_group.empty()) {
         if (const auto percent = TaxGroupPercent(connection_, values_.tax_group)) {

@@ -67,13 +67,19 @@ void PaymentDialog::SetEntry(const PaymentEntry& entry) {
 }
 
 PaymentEntry PaymentDialog::Entry() const {
-    return PaymentEntry{ui::CheckedToStored(customer_->text()), date_,
-                        ui::CheckedToStored(balance_->text()),  ui::CheckedToStored(amount_->text()),
-                        method_->currentIndex() < 0 ? std::string() : ui::CheckedToStored(method_->currentText()),
-                        ui::CheckedToStored(check_or_card_->text()), ui::CheckedToStored(expiration_->text())};
+    return PaymentEntry{
+        ui::CheckedToStored(customer_->text()),
+        date_,
+        ui::CheckedToStored(balance_->text()),
+        ui::CheckedToStored(amount_->text()),
+        method_->currentIndex() < 0 ? std::string() : ui::CheckedToStored(method_->currentText()),
+        ui::CheckedToStored(check_or_card_->text()),
+        ui::CheckedToStored(expiration_->text())};
 }
 
-void PaymentDialog::ShowDate() { date_field_->setText(ui::FromStored(ShownDate(date_))); }
+void PaymentDialog::ShowDate() {
+    date_field_->setText(ui::FromStored(ShownDate(date_)));
+}
 
 void PaymentDialog::PickDate() {
     QString date;
@@ -89,8 +95,8 @@ void PaymentDialog::accept() {
         return;
     }
     if (const auto problem = CheckPayment(Entry())) {
-        ui::Messages().ShowMessage(ui::FromStored(problem->text), ui::FromStored(problem->caption), ui::MessageButtons::Ok,
-                                   ui::MessageIcon::Warning, this);
+        ui::Messages().ShowMessage(ui::FromStored(problem->text), ui::FromStored(problem->caption),
+                                   ui::MessageButtons::Ok, ui::MessageIcon::Warning, this);
         return;
     }
     QDialog::accept();
