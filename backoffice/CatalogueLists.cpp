@@ -86,11 +86,11 @@ std::vector<Choice> CategoriesOfType(dbaccess::DatabaseConnection& connection,
 
 std::vector<Choice> TaxGroups(dbaccess::DatabaseConnection& connection) {
     return List(connection,
-                {taxgroup::kTable, taxgroup::kIdentitySalesTaxNo, taxgroup::kGroupName});
+                {taxgroup::kTable, taxgroup::kIdentitySalesTaxNo, taxgroup::kGroupName, {}, {}});
 }
 
 std::vector<Choice> StateAbbreviations(dbaccess::DatabaseConnection& connection) {
-    return List(connection, {states::kTable, states::kAbbreviation, states::kAbbreviation});
+    return List(connection, {states::kTable, states::kAbbreviation, states::kAbbreviation, {}, {}});
 }
 
 int IndexOfNumber(const std::vector<Choice>& choices, const std::string& number) {
