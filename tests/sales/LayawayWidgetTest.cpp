@@ -1,7 +1,6 @@
 // The layaway dialog driven with real clicks and keys on the offscreen
 // platform, checked against what it shows and what the database then holds.
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
