@@ -315,8 +315,9 @@ TEST_P(LayawayFailureTest, AFailedFirstSaveLeavesNoRowsNoStockChangeAndTheLayawa
     EXPECT_EQ(Stock("9"), "2");
 }
 
-TEST_P(LayawayFailureTest, AFailedLaterSavePutsTheStoredRowsAndStockBack) {
-    if (GetParam() == Failing::kNumber || GetParam() == Failing::kHeader) GTEST_SKIP();
+class LayawayLaterFailureTest : public LayawayFailureTest {};
+
+TEST_P(LayawayLaterFailureTest, AFailedLaterSavePutsTheStoredRowsAndStockBack) {
     Layaway layaway = NewLayaway();
     ASSERT_EQ(Save(layaway), LayawaySaver::Result::kStored);
     const auto items = Items();
@@ -345,6 +346,10 @@ INSTANTIATE_TEST_SUITE_P(EachWrite, LayawayFailureTest,
                          ::testing::Values(Failing::kNumber, Failing::kHeader, Failing::kItems,
                                            Failing::kPayments, Failing::kFirstStock,
                                            Failing::kSecondStock));
+// A stored layaway issues no number and writes no header.
+INSTANTIATE_TEST_SUITE_P(EachWrite, LayawayLaterFailureTest,
+                         ::testing::Values(Failing::kItems, Failing::kPayments,
+                                           Failing::kFirstStock, Failing::kSecondStock));
 
 }  // namespace
 }  // namespace varnly::sales

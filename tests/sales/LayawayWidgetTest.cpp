@@ -85,8 +85,7 @@ protected:
     }
     void TearDown() override {
         dialog_.reset();
-        EXPECT_TRUE(messages_.ScriptProblems().isEmpty())
-            << messages_.ScriptProblems().join(QStringLiteral("; ")).toStdString();
+        EXPECT_EQ(messages_.PendingAnswers(), 0u) << "a scripted answer was never asked for";
         ShopTest::TearDown();
     }
 
