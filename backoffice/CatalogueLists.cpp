@@ -89,6 +89,10 @@ std::vector<Choice> TaxGroups(dbaccess::DatabaseConnection& connection) {
                 {taxgroup::kTable, taxgroup::kIdentitySalesTaxNo, taxgroup::kGroupName, {}, {}});
 }
 
+std::vector<Choice> ActiveItems(dbaccess::DatabaseConnection& connection) {
+    return List(connection, {"inventory", "identityitemno", "itemdescription", "Active", "Y"});
+}
+
 std::vector<Choice> StateAbbreviations(dbaccess::DatabaseConnection& connection) {
     return List(connection, {states::kTable, states::kAbbreviation, states::kAbbreviation, {}, {}});
 }

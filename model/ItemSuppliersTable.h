@@ -1,8 +1,8 @@
 #pragma once
 
-// The names of the item_suppliers table and its columns (which vendors sell an item, under what
-// name and at what price). Code that reads or writes the table names them by these; their
-// lengths come from ColumnLength (model/SchemaTables.h).
+// The names of the item_suppliers table and its columns (the vendors an item is bought from, with
+// the last unit cost paid). Code that reads or writes the table names them by these; their lengths
+// come from ColumnLength (model/SchemaTables.h).
 
 #include <string_view>
 
