@@ -52,19 +52,24 @@ void ReturnPage::ShowMessage(const std::string& text, const std::string& caption
 }
 
 void ReturnPage::RunCommand(int command) {
-    view_->EnablePainting(false);
+    // Commands that replace or store the whole return run with the view's
+    // painting off, so that it is drawn once when they are done.
+    auto quietly = [this](auto action) {
+        view_->EnablePainting(false);
+        action();
+        view_->EnablePainting(true);
+    };
     switch (static_cast<ReturnCommand>(command)) {
         case ReturnCommand::kSelectCustomer: SelectCustomer(); break;
-        case ReturnCommand::kNewOrder: NewReturn(); break;
-        case ReturnCommand::kViewOrder: ViewReturn(); break;
-        case ReturnCommand::kSaveOrder: SaveReturn(); break;
-        case ReturnCommand::kPrintOrder: PrintReturn(); break;
+        case ReturnCommand::kNewOrder: quietly([this] { NewReturn(); }); break;
+        case ReturnCommand::kViewOrder: quietly([this] { ViewReturn(); }); break;
+        case ReturnCommand::kSaveOrder: quietly([this] { SaveReturn(); }); break;
+        case ReturnCommand::kPrintOrder: quietly([this] { PrintReturn(); }); break;
         case ReturnCommand::kReturnWithReceipt: ReturnItem(true); break;
         case ReturnCommand::kReturnWithoutReceipt: ReturnItem(false); break;
         case ReturnCommand::kEditItem: break;    // lines are not edited, only deleted
         case ReturnCommand::kDeleteItem: break;  // the view's own
     }
-    view_->EnablePainting(true);
     view_->setFocus();
 }
 
