@@ -2,6 +2,7 @@
 
 #include "sales/CustomersPage.h"
 #include "sales/HistoryDialog.h"
+#include "sales/LayawayDialog.h"
 #include "sales/MainPage.h"
 #include "sales/ReturnPage.h"
 #include "shell/ScreenRegistry.h"
@@ -35,6 +36,11 @@ void RegisterSalesScreens(shell::ScreenRegistry& registry) {
                         [](shell::ScreenContext& context, QWidget* parent) {
                             ReturnPage page(context, parent);
                             page.exec();
+                        });
+    registry.AddCommand(shell::CommandId::Layaway,
+                        [](shell::ScreenContext& context, QWidget* parent) {
+                            LayawayDialog dialog(context, parent);
+                            dialog.exec();
                         });
 }
 
