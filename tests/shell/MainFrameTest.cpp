@@ -152,8 +152,9 @@ void LogInWhenTheLoginShows(const QString& password, int tries = 2000) {
 }
 
 TEST_F(MainFrameTest, FirstStartCreatesTheDatabaseAndLogsInTheAdministrator) {
-    // No configuration file and no database: the password is asked twice.
-    messages_.Type(kPassword).Type(kPassword);
+    // No configuration file and no database: the password is asked twice,
+    // then the business name.
+    messages_.Type(kPassword).Type(kPassword).Type("Millbrook Hardware");
     LogInWhenAsked(kPassword);
     CMainFrame frame(session_);
     EXPECT_FALSE(frame.IsLoggedIn());
@@ -325,7 +326,7 @@ TEST_F(MainFrameTest, MenuAndToolbarAreBuiltFromTheCommandTable) {
     QStringList titles;
     for (QAction* menu : frame.menuBar()->actions()) titles << menu->text();
     EXPECT_EQ(titles, QStringList({"Se&tup", "Miscellaneous", "&Banking", "Utility", "&Reports",
-                                   "&Payroll", "&System", "&Tools", "&Help"}));
+                                   "&Payroll", "&System", "T&ools", "&Help"}));
     QStringList tips;
     for (QAction* action : frame.ToolBar()->actions()) {
         if (action->isSeparator()) {
@@ -680,9 +681,9 @@ TEST_F(MainFrameTest, ScreensOfLaterVersionsSayTheyAreNotAvailable) {
     EXPECT_EQ(Shown(),
               (std::vector<std::string>{
                   std::string(ui::kApplicationTitle.toStdString()) +
-                      "|\"Daily Report\" is not available in this version.",
+                      "|\"Daily Reports\" is not available in this version.",
                   std::string(ui::kApplicationTitle.toStdString()) +
-                      "|\"Payroll\" is not available in this version."}));
+                      "|\"Process Payroll\" is not available in this version."}));
 }
 
 TEST_F(MainFrameTest, DebugModeShowsEngineFailuresUntilSwitchedOff) {
@@ -695,13 +696,20 @@ TEST_F(MainFrameTest, DebugModeShowsEngineFailuresUntilSwitchedOff) {
         EXPECT_FALSE(rows.Open("no_such_table"));
     };
 
+    QAction* enable = frame.Action(CommandId::EnableDebugMode);
+    QAction* disable = frame.Action(CommandId::DisableDebugMode);
     fail_once();
     EXPECT_TRUE(messages_.MessageBoxes().empty());
+    EXPECT_TRUE(disable->isChecked() && !enable->isChecked()) << "the state shows as a check mark";
     messages_.Press(ui::MessageAnswer::Ok);
-    frame.Action(CommandId::EnableDebugMode)->trigger();
+    enable->trigger();
+    EXPECT_TRUE(enable->isChecked() && !disable->isChecked());
+    enable->trigger();  // again: stays on
+    EXPECT_TRUE(enable->isChecked());
     fail_once();
     ASSERT_EQ(messages_.MessageBoxes().size(), 1u);
-    frame.Action(CommandId::DisableDebugMode)->trigger();
+    disable->trigger();
+    EXPECT_TRUE(disable->isChecked() && !enable->isChecked());
     fail_once();
     EXPECT_EQ(messages_.MessageBoxes().size(), 1u);
 }
