@@ -85,7 +85,8 @@ bool DatabaseMaintenance::RebuildDatabase(const ClosePage& close_page) {
         return false;
     }
     const std::string path = configuration_.LocalDatabaseFile();
-    const auto& files = DatabaseFileSet::Of(path).Paths();
+    const DatabaseFileSet set = DatabaseFileSet::Of(path);
+    const auto& files = set.Paths();
     if (!messages.AskYesNo(
             QStringLiteral("WARNING!!!\nSince this process involves rearranging all of your data, "
                            "we recommend that you backup your database before proceeding.\nTo "

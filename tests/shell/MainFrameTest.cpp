@@ -491,12 +491,13 @@ TEST_F(MainFrameTest, RebuildFromTheMenuKeepsAllDataAndLogsOut) {
     EXPECT_EQ(boxes[0].text, kRebuildQuestion);
     EXPECT_EQ(boxes[0].caption, "Confirm Rebuild");
     EXPECT_EQ(boxes[0].buttons, ui::MessageButtons::YesNo);
-    EXPECT_EQ(boxes[1].text,
+    const std::string files = platform::MapPath("c:\\varnly\\varnly");
+    EXPECT_EQ(boxes[1].text.toStdString(),
               "WARNING!!!\nSince this process involves rearranging all of your data, we "
               "recommend that you backup your database before proceeding.\nTo backup the "
-              "database, copy the files (c:\\varnly\\varnly.qdb,varnly.qdb, and varnly.qdf) to "
-              "a zip disk, or to any backup storage disk that you normally use to backup your "
-              "database.\n\nContinue?");
+              "database, log out and use Backup on the toolbar, or copy its three files (" +
+                  files + ".qdb, " + files + ".qdf and " + files +
+                  ".qix) to any backup storage that you normally use.\n\nContinue?");
     EXPECT_EQ(Shown()[2], "Done!|Rebuild Completed");
     EXPECT_TRUE(messages_.ScriptProblems().isEmpty());
     // The rebuild logged the user out and left the connection closed.
@@ -568,10 +569,15 @@ TEST_F(MainFrameTest, BackupToAFolderAndRestoreFromIt) {
     AddRows(Configuration::kDefaultDatabaseFile, "customers",
             {{{"identitycustomerno", "2"}, {"customerfname", "Lost"}}});
     messages_.Clear();
-    messages_.Choose(QString::fromStdString(folder)).Press(ui::MessageAnswer::Ok);
+    messages_.Choose(QString::fromStdString(folder))
+        .Press(ui::MessageAnswer::Yes)
+        .Press(ui::MessageAnswer::Ok);
     frame.Action(CommandId::Restore)->trigger();
-    EXPECT_EQ(Shown(), std::vector<std::string>{ui::kApplicationTitle.toStdString() +
-                                                "|Database restored Successfully"});
+    ASSERT_EQ(Shown().size(), 2u);
+    EXPECT_TRUE(Shown()[0].starts_with("Confirm Restore|Replace the current database with the "
+                                       "backup of "))
+        << Shown()[0];
+    EXPECT_EQ(Shown()[1], ui::kApplicationTitle.toStdString() + "|Database restored Successfully");
     dbaccess::DatabaseConnection check;
     ASSERT_EQ(check.OpenDatabase(Configuration::kDefaultDatabaseFile, "CHECK"), 1);
     EXPECT_EQ(Value(check, "customers", "identitycustomerno", "1", "customerfname"), "Kept");

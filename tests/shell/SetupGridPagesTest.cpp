@@ -290,7 +290,7 @@ TEST_F(SetupGridPagesTest, AccessCodeNamedLikeAnotherIsRefusedInTheDialog) {
     });
     page->AddAccessCode();
     ASSERT_EQ(messages_.MessageBoxes().size(), 1u);
-    EXPECT_EQ(messages_.MessageBoxes()[0].text, "An access code named clerk already exists.");
+    EXPECT_EQ(messages_.MessageBoxes()[0].text, "An access code named CLERK already exists.");
     EXPECT_EQ(testing::RowCount(connection_, "accesslevel"), 3);
     EXPECT_NE(Access("CASHIER", "identityaccesscodeno"), "<missing>");
 
