@@ -3,6 +3,7 @@
 #include "model/CategoriesTable.h"
 #include "model/DepartmentTable.h"
 #include "model/IdentityKeys.h"
+#include "model/InventoryTable.h"
 #include "model/ScopedRecordset.h"
 #include "model/StatesTable.h"
 #include "model/TaxGroupTable.h"
@@ -14,6 +15,7 @@ namespace {
 
 namespace categories = model::categories;
 namespace department = model::department;
+namespace inventory = model::inventory;
 namespace states = model::states;
 namespace taxgroup = model::taxgroup;
 
@@ -90,7 +92,8 @@ std::vector<Choice> TaxGroups(dbaccess::DatabaseConnection& connection) {
 }
 
 std::vector<Choice> ActiveItems(dbaccess::DatabaseConnection& connection) {
-    return List(connection, {"inventory", "identityitemno", "itemdescription", "Active", "Y"});
+    return List(connection, {inventory::kTable, inventory::kIdentityItemNo,
+                             inventory::kItemDescription, inventory::kActive, "Y"});
 }
 
 std::vector<Choice> StateAbbreviations(dbaccess::DatabaseConnection& connection) {

@@ -6,12 +6,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <variant>
 
 #include "controls/DataGrid.h"
 #include "controls/GridColumn.h"
 #include "controls/SelectionDialog.h"
+#include "model/CustomersTable.h"
+#include "model/LayawayHeaderTable.h"
+#include "model/LayawayPaymentsTable.h"
+#include "model/LayawayTable.h"
 #include "model/RecordOperations.h"
 #include "model/TextNumbers.h"
 #include "sales/CustomerInformationDialog.h"
@@ -28,7 +31,10 @@ namespace varnly::sales {
 
 namespace {
 
-QString Q(const std::string& text) { return ui::FromStored(text); }
+namespace customers = model::customers;
+namespace layaway = model::layaway;
+namespace layaway_header = model::layaway_header;
+namespace layaway_payments = model::layaway_payments;
 
 QLineEdit* ReadOnlyField(QWidget* parent) {
     auto* field = new QLineEdit(parent);
@@ -67,24 +73,43 @@ LayawayDialog::LayawayDialog(const shell::ScreenContext& context, QWidget* paren
     setWindowTitle(QStringLiteral("Layaway..."));
     using namespace controls;
     items_->SetTitle(QStringLiteral("Items on layaway"));
-    AddColumns(*items_,
-               {{.name = "identityitemno", .title = QStringLiteral("Item"), .width = 100},
-                {.name = "description", .title = QStringLiteral("Description"), .width = 150},
-                {.name = "quantity", .title = QStringLiteral("Layaway\nQuantity"), .width = 80,
-                 .kind = kGridNumber},
-                {.name = "deliveredquantity", .title = QStringLiteral("Delivered\nQuantity"),
-                 .width = 80, .kind = kGridNumber},
-                {.name = "unitprice", .title = QStringLiteral("Unit Price"), .width = 80},
-                {.name = "taxrate", .title = QStringLiteral("Tax Rate"), .width = 80}});
+    AddColumns(*items_, {{.name = std::string(layaway::kIdentityItemNo),
+                          .title = QStringLiteral("Item"),
+                          .width = 100},
+                         {.name = std::string(layaway::kDescription),
+                          .title = QStringLiteral("Description"),
+                          .width = 150},
+                         {.name = std::string(layaway::kQuantity),
+                          .title = QStringLiteral("Layaway\nQuantity"),
+                          .width = 80,
+                          .kind = kGridNumber},
+                         {.name = std::string(layaway::kDeliveredQuantity),
+                          .title = QStringLiteral("Delivered\nQuantity"),
+                          .width = 80,
+                          .kind = kGridNumber},
+                         {.name = std::string(layaway::kUnitPrice),
+                          .title = QStringLiteral("Unit Price"),
+                          .width = 80},
+                         {.name = std::string(layaway::kTaxRate),
+                          .title = QStringLiteral("Tax Rate"),
+                          .width = 80}});
     payments_->SetTitle(QStringLiteral("Payments made on layaway"));
-    AddColumns(*payments_,
-               {{.name = "sdate", .title = QStringLiteral("Payment Date"), .width = 150,
-                 .kind = kGridDate},
-                {.name = "paymentamount", .title = QStringLiteral("Payment Amount"), .width = 100},
-                {.name = "paymenttype", .title = QStringLiteral("Payment Type"), .width = 100},
-                {.name = "active", .title = QStringLiteral("Active"), .width = 100},
-                {.name = "identityemployeeno", .title = QStringLiteral("Employee"),
-                 .width = 100}});
+    AddColumns(*payments_, {{.name = std::string(layaway_payments::kSDate),
+                             .title = QStringLiteral("Payment Date"),
+                             .width = 150,
+                             .kind = kGridDate},
+                            {.name = std::string(layaway_payments::kPaymentAmount),
+                             .title = QStringLiteral("Payment Amount"),
+                             .width = 100},
+                            {.name = std::string(layaway_payments::kPaymentType),
+                             .title = QStringLiteral("Payment Type"),
+                             .width = 100},
+                            {.name = std::string(layaway_payments::kActive),
+                             .title = QStringLiteral("Active"),
+                             .width = 100},
+                            {.name = std::string(layaway_payments::kIdentityEmployeeNo),
+                             .title = QStringLiteral("Employee"),
+                             .width = 100}});
     BuildLayout();
 
     connect(create_, &QPushButton::clicked, this, &LayawayDialog::Create);
@@ -157,8 +182,8 @@ void LayawayDialog::BuildLayout() {
 void LayawayDialog::Show(const Notice& notice) {
     const ui::MessageIcon icon =
         notice.caption == "Error" ? ui::MessageIcon::Error : ui::MessageIcon::Warning;
-    ui::Messages().ShowMessage(Q(notice.text), Q(notice.caption), ui::MessageButtons::Ok, icon,
-                               this);
+    ui::Messages().ShowMessage(ui::FromStored(notice.text), ui::FromStored(notice.caption),
+                               ui::MessageButtons::Ok, icon, this);
 }
 
 void LayawayDialog::UpdateButtons() {
@@ -171,28 +196,31 @@ void LayawayDialog::UpdateButtons() {
 
 void LayawayDialog::ShowTotals() {
     const LayawayTotals totals = editor_.Totals();
-    total_->setText(Q(totals.TotalText()));
-    tendered_->setText(Q(totals.TenderedText()));
-    balance_->setText(Q(totals.BalanceText()));
+    total_->setText(ui::FromStored(totals.TotalText()));
+    tendered_->setText(ui::FromStored(totals.TenderedText()));
+    balance_->setText(ui::FromStored(totals.BalanceText()));
 }
 
 void LayawayDialog::ShowItemAt(int row) {
     const LayawayItem& item = editor_.Current().items.at(static_cast<size_t>(row));
-    const std::pair<const char*, const std::string*> cells[] = {
-        {"identityitemno", &item.identityitemno}, {"description", &item.description},
-        {"quantity", &item.quantity},             {"deliveredquantity", &item.deliveredquantity},
-        {"unitprice", &item.unitprice},           {"taxrate", &item.taxrate}};
+    const std::pair<std::string_view, const std::string*> cells[] = {
+        {layaway::kIdentityItemNo, &item.identityitemno},
+        {layaway::kDescription, &item.description},
+        {layaway::kQuantity, &item.quantity},
+        {layaway::kDeliveredQuantity, &item.deliveredquantity},
+        {layaway::kUnitPrice, &item.unitprice},
+        {layaway::kTaxRate, &item.taxrate}};
     for (const auto& [column, value] : cells) items_->SetValue(column, *value);
 }
 
 void LayawayDialog::ShowPaymentAt(int row) {
     const LayawayPayment& payment = editor_.Current().payments.at(static_cast<size_t>(row));
-    const std::pair<const char*, const std::string*> cells[] = {
-        {"sdate", &payment.sdate},
-        {"paymentamount", &payment.paymentamount},
-        {"paymenttype", &payment.paymenttype},
-        {"active", &payment.active},
-        {"identityemployeeno", &payment.identityemployeeno}};
+    const std::pair<std::string_view, const std::string*> cells[] = {
+        {layaway_payments::kSDate, &payment.sdate},
+        {layaway_payments::kPaymentAmount, &payment.paymentamount},
+        {layaway_payments::kPaymentType, &payment.paymenttype},
+        {layaway_payments::kActive, &payment.active},
+        {layaway_payments::kIdentityEmployeeNo, &payment.identityemployeeno}};
     for (const auto& [column, value] : cells) payments_->SetValue(column, *value);
 }
 
@@ -210,8 +238,8 @@ void LayawayDialog::ShowLayaway() {
         payments_->AddRow();
         ShowPaymentAt(static_cast<int>(row));
     }
-    customer_->setText(Q(layaway.CustomerName()));
-    number_->setText(Q(layaway.number));
+    customer_->setText(ui::FromStored(layaway.CustomerName()));
+    number_->setText(ui::FromStored(layaway.number));
     ShowTotals();
     UpdateButtons();
     items_->SetRedraw(true);
@@ -227,11 +255,11 @@ void LayawayDialog::Create() {
     controls::SelectionDialog selection(context_.connection, this);
     selection.SetTitle(
         QStringLiteral("Please select a customer to whom you wish to create a layaway."));
-    selection.SetTable("customers");
-    selection.AddColumn(QStringLiteral("Customer#"), "identitycustomerno", 100);
-    selection.AddColumn(QStringLiteral("First Name"), "customerfname", 150);
-    selection.AddColumn(QStringLiteral("Last Name"), "customerlname", 190);
-    selection.SetKeyColumn("identitycustomerno");
+    selection.SetTable(customers::kTable);
+    selection.AddColumn(QStringLiteral("Customer#"), customers::kIdentityCustomerNo, 100);
+    selection.AddColumn(QStringLiteral("First Name"), customers::kCustomerFname, 150);
+    selection.AddColumn(QStringLiteral("Last Name"), customers::kCustomerLname, 190);
+    selection.SetKeyColumn(customers::kIdentityCustomerNo);
     selection.OfferNew(context_.Allows(shell::Permission::AddCustomers));
     const bool chosen = selection.exec() == QDialog::Accepted;
     // Cancel in the customer dialog keeps the customer held before.
@@ -267,11 +295,11 @@ void LayawayDialog::Create() {
 void LayawayDialog::View() {
     controls::SelectionDialog selection(context_.connection, this);
     selection.SetTitle(QStringLiteral("Please select a layaway"));
-    selection.SetTable("layaway_header");
-    selection.AddColumn(QStringLiteral("Layaway#"), "identitylayawayno", 100);
-    selection.AddColumn(QStringLiteral("First Name"), "customerfname", 140);
-    selection.AddColumn(QStringLiteral("Last Name"), "customerlname", 100);
-    selection.SetKeyColumn("identitylayawayno");
+    selection.SetTable(layaway_header::kTable);
+    selection.AddColumn(QStringLiteral("Layaway#"), layaway_header::kIdentityLayawayNo, 100);
+    selection.AddColumn(QStringLiteral("First Name"), layaway_header::kCustomerFname, 140);
+    selection.AddColumn(QStringLiteral("Last Name"), layaway_header::kCustomerLname, 100);
+    selection.SetKeyColumn(layaway_header::kIdentityLayawayNo);
     if (selection.exec() != QDialog::Accepted || selection.SelectedKey().empty()) return;
     auto layaway = LoadLayaway(context_.connection, selection.SelectedKey());
     if (!layaway) return;
@@ -331,7 +359,7 @@ void LayawayDialog::DeliverItem() {
         Show(*refused);
         return;
     }
-    items_->SetValue("deliveredquantity", editor_.Current().items[row].deliveredquantity);
+    items_->SetValue(layaway::kDeliveredQuantity, editor_.Current().items[row].deliveredquantity);
     UpdateButtons();
 }
 
@@ -346,8 +374,9 @@ void LayawayDialog::AddPayment() {
         if (dialog.exec() != QDialog::Accepted) return;
         const auto too_much = editor_.CheckPaymentAmount(dialog.Entry().amount);
         if (!too_much) break;
-        ui::Messages().ShowMessage(Q(too_much->text), Q(too_much->caption),
-                                   ui::MessageButtons::Ok, ui::MessageIcon::Warning, this);
+        ui::Messages().ShowMessage(ui::FromStored(too_much->text),
+                                   ui::FromStored(too_much->caption), ui::MessageButtons::Ok,
+                                   ui::MessageIcon::Warning, this);
     }
     const PaymentEntry entry = dialog.Entry();
     editor_.AddPayment(entry.payment_date, entry.amount, entry.method, context_.employee_no);
@@ -380,7 +409,7 @@ void LayawayDialog::SaveLayaway() {
     }
     if (result == LayawaySaver::Result::kStored) {
         editor_.Saved();
-        number_->setText(Q(editor_.Current().number));
+        number_->setText(ui::FromStored(editor_.Current().number));
     }
     ShowTotals();
     UpdateButtons();

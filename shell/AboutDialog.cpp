@@ -1,11 +1,12 @@
 #include "shell/AboutDialog.h"
 
-#include "resources/Artwork.h"
-
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+
+#include "resources/Artwork.h"
+#include "shell/LoginDialog.h"
 
 namespace varnly::shell {
 
@@ -29,6 +30,9 @@ AboutDialog::AboutDialog(QWidget* parent)
     layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
     layout->addWidget(name_, 0, 1);
     layout->addWidget(purpose_, 1, 1);
+    // The program's own name and version, beside the texts above.
+    layout->addWidget(new QLabel(QStringLiteral("varnly %1").arg(LoginDialog::kVersionText), this),
+                      2, 1);
     layout->addWidget(ok_, 0, 2, Qt::AlignTop);
     layout->setColumnStretch(1, 1);
     layout->setHorizontalSpacing(14);

@@ -1,7 +1,5 @@
 #include "shell/LoginDialog.h"
 
-#include "resources/Artwork.h"
-
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -11,6 +9,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include "model/EmployeeTable.h"
+#include "model/SchemaTables.h"
+#include "resources/Artwork.h"
 
 namespace varnly::shell {
 
@@ -27,6 +29,7 @@ LoginDialog::LoginDialog(Check check, QWidget* parent)
     setWindowTitle(QString());
     setModal(true);
     password_->setEchoMode(QLineEdit::Password);
+    user_->setMaxLength(model::ColumnLength(model::employee::kTable, model::employee::kUserName));
     ok_->setDefault(true);
 
     auto* picture = new QLabel(this);
