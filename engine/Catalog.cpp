@@ -122,7 +122,9 @@ const TableDefinition* Catalog::ReadDefinition(size_t slot) {
         return cached_definitions_[slot].get();
     }
     const int64_t offset = TableDefinitionOffset(slot);
-    if (!file_ || (shared_ && file_->IsLockedByOther(offset, TableDefinition::kSize))) {
+    // A definition locked by another engine is read all the same: its changes
+    // reach the file whole, inside a change that readers never meet half done.
+    if (!file_) {
         return nullptr;
     }
     auto definition = std::make_unique<TableDefinition>();

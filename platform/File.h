@@ -77,6 +77,12 @@ public:
     // openers of a file agree through it on who may change the file.
     bool TryLockWriter();
     bool UnlockWriter();
+    // The commit gate, a third byte far beyond any data: readers hold it
+    // shared while they read, a writer exclusively while it changes the
+    // files, so that no reader meets half a change. Waits at most `wait_ms`
+    // for the other side to let go.
+    bool LockGate(bool exclusive, int wait_ms);
+    bool UnlockGate();
     // True when another handle holds a lock overlapping the range.
     bool IsLockedByOther(int64_t offset, int64_t length) const;
 
