@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,7 @@ struct Options {
     int reps = 3;
     bool csv = false;
     bool verify = false;
+    std::vector<bool> only;  // workloads to run after the load; empty: all
 };
 
 struct Inputs {
@@ -62,7 +64,8 @@ void PrintUsage(std::FILE* out) {
                  "  --reps N   repetitions of every workload but load, which builds the\n"
                  "             databases once (default 3)\n"
                  "  --csv      print workload,engine_ms,sqlite_ms,ratio lines and bound,scan_read_ms\n"
-                 "  --verify   check our database's files after every workload (not timed)\n");
+                 "  --verify   check our database's files after every workload (not timed)\n"
+                 "  --only A,B run only these workloads after the load (to profile one)\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -88,6 +91,16 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.csv = true;
         } else if (arg == "--verify") {
             options.verify = true;
+        } else if (arg == "--only" && i + 1 < argc) {
+            options.only.assign(kWorkloadCount, false);
+            std::string list = std::string(argv[++i]) + ",";
+            for (size_t start = 0, comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1) {
+                const auto name = std::find(kWorkloadNames.begin(), kWorkloadNames.end(), list.substr(start, comma - start));
+                if (name == kWorkloadNames.end()) {
+                    return false;
+                }
+                options.only[static_cast<size_t>(name - kWorkloadNames.begin())] = true;
+            }
         } else {
             return false;
         }
@@ -278,6 +291,9 @@ int main(int argc, char** argv) {
         session.Measure(kLoad, 0, 1, 1);
         for (int rep = 0; rep < options.reps; ++rep) {
             for (int w = kLoad + 1; w < kWorkloadCount; ++w) {
+                if (!options.only.empty() && !options.only[static_cast<size_t>(w)]) {
+                    continue;
+                }
                 session.Measure(w, rep, rep + 1, options.reps);
             }
         }

@@ -357,6 +357,10 @@ bool RollbackJournal::Save(int file, int64_t offset, int64_t end) {
 }
 
 bool RollbackJournal::BeforeWrite(const File& file, int64_t offset, size_t n) {
+    return Announce(file, offset, n) && SyncJournal();
+}
+
+bool RollbackJournal::Announce(const File& file, int64_t offset, size_t n) {
     const int k = FileNumber(file);
     if (replaying_ || k < 0 || !active_) {
         return true;
@@ -368,8 +372,10 @@ bool RollbackJournal::BeforeWrite(const File& file, int64_t offset, size_t n) {
     // An append lands past the old end: cutting the file back undoes it, so
     // it needs only the old lengths on the disk first.
     const int64_t end = offset < 0 ? offset : std::min(offset + static_cast<int64_t>(n), lengths_[k]);
-    return (offset >= end || Save(k, offset, end)) && SyncJournal();
+    return offset >= end || Save(k, offset, end);
 }
+
+bool RollbackJournal::SyncSaved() { return !active_ || SyncJournal(); }
 
 bool RollbackJournal::BeforeTruncate(const File& file, int64_t length) {
     const int k = FileNumber(file);

@@ -96,6 +96,10 @@ public:
     // WriteObserver: saves the bytes a change is about to overwrite.
     bool BeforeWrite(const platform::File& file, int64_t offset, size_t n) override;
     bool BeforeTruncate(const platform::File& file, int64_t length) override;
+    // Saves what an announced write will overwrite without waiting for the
+    // disk; SyncSaved() then waits once for all of them, before the writes.
+    bool Announce(const platform::File& file, int64_t offset, size_t n) override;
+    bool SyncSaved();
 
 private:
     struct Saved {

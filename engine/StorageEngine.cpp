@@ -305,6 +305,11 @@ void StorageEngine::ReloadFiles() {
 }
 
 bool StorageEngine::FlushWriteBack() {
+    // The journal saves what every page and definition held back is about to
+    // overwrite, and waits for the disk once for all of them.
+    if (!index_.AnnounceFlush() || !catalog_.AnnounceFlush() || !journal_.SyncSaved()) {
+        return false;
+    }
     const bool index_ok = index_.Flush();
     const bool catalog_ok = catalog_.Flush();
     return index_ok && catalog_ok;
