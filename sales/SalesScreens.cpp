@@ -2,6 +2,7 @@
 
 #include "sales/CustomersPage.h"
 #include "sales/HistoryDialog.h"
+#include "sales/LayawayDialog.h"
 #include "sales/MainPage.h"
 #include "shell/ScreenRegistry.h"
 
@@ -30,6 +31,11 @@ void RegisterSalesScreens(shell::ScreenRegistry& registry) {
     registry.AddCommand(shell::CommandId::PaymentHistory, History(HistoryKind::kPayments));
     registry.AddCommand(shell::CommandId::RefundHistory, History(HistoryKind::kRefunds));
     registry.AddCommand(shell::CommandId::CreditsHistory, History(HistoryKind::kCredits));
+    registry.AddCommand(shell::CommandId::Layaway,
+                        [](shell::ScreenContext& context, QWidget* parent) {
+                            LayawayDialog dialog(context, parent);
+                            dialog.exec();
+                        });
 }
 
 }  // namespace varnly::sales
