@@ -77,6 +77,10 @@ std::vector<Choice> TaxGroups(dbaccess::DatabaseConnection& connection) {
     return List(connection, {"taxgroup", "identitysalestaxno", "groupname", nullptr, {}});
 }
 
+std::vector<Choice> ActiveItems(dbaccess::DatabaseConnection& connection) {
+    return List(connection, {"inventory", "identityitemno", "itemdescription", "Active", "Y"});
+}
+
 std::vector<Choice> StateAbbreviations(dbaccess::DatabaseConnection& connection) {
     return List(connection, {"states", "abbreviation", "abbreviation", nullptr, {}});
 }

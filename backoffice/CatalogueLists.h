@@ -28,6 +28,8 @@ std::vector<Choice> ActiveDepartments(dbaccess::DatabaseConnection& connection);
 std::vector<Choice> CategoriesOfType(dbaccess::DatabaseConnection& connection,
                                      const std::string& type);
 std::vector<Choice> TaxGroups(dbaccess::DatabaseConnection& connection);
+// Every item whose Active is "Y", by item number and description.
+std::vector<Choice> ActiveItems(dbaccess::DatabaseConnection& connection);
 // Every abbreviation of the states table (number and name both the
 // abbreviation).
 std::vector<Choice> StateAbbreviations(dbaccess::DatabaseConnection& connection);

@@ -50,7 +50,8 @@ std::optional<SupplierSummary> GetSupplier(dbaccess::DatabaseConnection& connect
     return SupplierSummary{
         suppliers.Get(suppliers::kIdentitySupplierNo), suppliers.Get(suppliers::kSupplierName),
         suppliers.Get(suppliers::kSupplierAddress),    suppliers.Get(suppliers::kSupplierCity),
-        suppliers.Get(suppliers::kSupplierState),      suppliers.Get(suppliers::kSupplierZipCode)};
+        suppliers.Get(suppliers::kSupplierState),      suppliers.Get(suppliers::kSupplierZipCode),
+        suppliers.Get(suppliers::kSupplierTelephone)};
 }
 
 bool AddSupplier(dbaccess::DatabaseConnection& connection, SupplierRecord& supplier) {

@@ -27,6 +27,7 @@ struct SupplierSummary {
     std::string city;
     std::string state;
     std::string zip_code;
+    std::string telephone;
 };
 
 // A new supplier as entered; supplier_number is filled in by AddSupplier.
