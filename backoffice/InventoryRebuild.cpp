@@ -41,6 +41,7 @@ StockHistory ReadStockHistory(dbaccess::DatabaseConnection& connection,
                            : Sum(connection, "purchase_order", "receivedquantity", item_number);
     history.sold = Sum(connection, "invoice_detail", "orderquantity", item_number);
     history.returned = Sum(connection, "returns", "returnedquantity", item_number);
+    history.delivered = Sum(connection, "layaway", "deliveredquantity", item_number);
     return history;
 }
 
@@ -65,7 +66,8 @@ int RebuildInventory(dbaccess::DatabaseConnection& connection) {
     const auto rebuild = [&](const ItemStock& item, bool group_item) {
         const StockHistory history = ReadStockHistory(connection, item.number, group_item);
         const double computed = (group_item ? 0.0 : static_cast<double>(item.initial)) +
-                                history.received - history.sold + history.returned;
+                                history.received - history.sold + history.returned -
+                                history.delivered;
         const long long delta =
             model::TextToInteger(model::NumberToText(computed - item.current, 0));
         if (delta != 0 && !model::AdjustInventory(connection, item.number, delta)) {

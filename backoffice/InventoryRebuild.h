@@ -11,6 +11,7 @@ struct StockHistory {
     double received = 0;  // plain items: purchase_order receivedquantity; groups: purchases
     double sold = 0;      // invoice_detail orderquantity
     double returned = 0;  // returns returnedquantity
+    double delivered = 0; // layaway deliveredquantity: handed over on layaway
 };
 
 // The sums of one item's history. `group_item` reads its purchases from the
@@ -20,10 +21,11 @@ StockHistory ReadStockHistory(dbaccess::DatabaseConnection& connection,
                               const std::string& item_number, bool group_item);
 
 // Recomputes every item's stock from its history: first every plain item
-// (initial inventory + received - sold + returned), then every group item
-// (purchases - sold + returned, with no initial inventory), and moves the
-// stored stock to the computed one through AdjustInventory, which for a group
-// item moves its components' stock and leaves its own. Returns the number of
+// (initial inventory + received - sold + returned - delivered on layaway), then
+// every group item (purchases - sold + returned - delivered, with no initial
+// inventory), and moves the stored stock to the computed one through
+// AdjustInventory, which for a group item moves its components' stock and
+// leaves its own. Returns the number of
 // items whose stock could not be adjusted; -1 when the inventory cannot be
 // opened.
 int RebuildInventory(dbaccess::DatabaseConnection& connection);

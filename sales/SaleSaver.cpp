@@ -1,17 +1,14 @@
 #include "sales/SaleSaver.h"
 
-#include <chrono>
 #include <map>
-#include <thread>
 
-#include "model/IdentityKeys.h"
 #include "model/InventoryTable.h"
 #include "model/InvoiceDetailTable.h"
 #include "model/InvoiceHeaderTable.h"
-#include "model/RecordOperations.h"
 #include "model/ScopedRecordset.h"
 #include "model/TaxGroupTable.h"
 #include "model/TextNumbers.h"
+#include "sales/LockRetries.h"
 #include "sales/SaleTotals.h"
 
 namespace varnly::sales {
@@ -247,30 +244,14 @@ bool SaleSaver::RemoveRows(const std::string& table, const std::string& number) 
     return connection_.RecordsetDeleteAll(rows.Id()) && rows.Update();
 }
 
-// The counter row and an item's row are locked only for the moment of one
-// read-modify-write, and a lock held by another register is refused at once;
-// a few more tries let two registers saving at the same moment both succeed.
-constexpr int kLockTries = 40;
-constexpr auto kLockPause = std::chrono::milliseconds(5);
-
 std::optional<std::string> SaleSaver::IssueInvoiceNumber() {
-    for (int attempt = 0; attempt < kLockTries; ++attempt) {
-        if (auto number = model::NextIdentityNumber(connection_, "IDENTITYINVOICENO")) {
-            return number;
-        }
-        std::this_thread::sleep_for(kLockPause);
-    }
-    return std::nullopt;
+    return IssueNumberWithRetries(connection_, "IDENTITYINVOICENO");
 }
 
 bool SaleSaver::CommitRows(model::ScopedRecordset& rows, Commit) { return rows.Update(); }
 
 bool SaleSaver::AdjustStock(const std::string& item_number, long long delta) {
-    for (int attempt = 0; attempt < kLockTries; ++attempt) {
-        if (model::AdjustInventory(connection_, item_number, delta)) return true;
-        std::this_thread::sleep_for(kLockPause);
-    }
-    return false;
+    return AdjustStockWithRetries(connection_, item_number, delta);
 }
 
 }  // namespace varnly::sales

@@ -79,5 +79,23 @@ TEST_F(InventoryRebuildTest, GroupSalesMoveTheComponentsAndNotTheGroup) {
     EXPECT_EQ(history.received, 0);
 }
 
+TEST_F(InventoryRebuildTest, GoodsDeliveredOnLayawayHaveLeftTheStock) {
+    Item("1", "10", "99");
+    Item("2", "5", "5");
+    Sold("1", "1", "2");
+    // Two layaways: 1 and then 2 of item 1 handed over; item 2 not yet.
+    AddRow("layaway", {{"identitylayawayno", "1"}, {"identityitemno", "1"}, {"quantity", "3"},
+                       {"deliveredquantity", "1"}});
+    AddRow("layaway", {{"identitylayawayno", "2"}, {"identityitemno", "1"}, {"quantity", "2"},
+                       {"deliveredquantity", "2"}});
+    AddRow("layaway", {{"identitylayawayno", "2"}, {"identityitemno", "2"}, {"quantity", "4"},
+                       {"deliveredquantity", ""}});
+
+    EXPECT_EQ(RebuildInventory(connection_), 0);
+    EXPECT_EQ(Stock("1"), "5") << "10 - 2 sold - 3 delivered";
+    EXPECT_EQ(Stock("2"), "5") << "goods on layaway stay in stock until delivered";
+    EXPECT_EQ(ReadStockHistory(connection_, "1", false).delivered, 3);
+}
+
 }  // namespace
 }  // namespace varnly::backoffice
