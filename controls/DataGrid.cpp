@@ -604,7 +604,6 @@ void DataGrid::paintEvent(QPaintEvent*) {
     }
 
     // Scroll bar.
-    const int count = RowCountForThumb();
     painter.fillRect(layout.Track(), palette.midlight());
     DrawButton(painter, ThumbRect(), false, palette);
     DrawButton(painter, layout.UpButton(), pressed_ == kUp && pressed_inside_, palette);
@@ -624,7 +623,7 @@ void DataGrid::paintEvent(QPaintEvent*) {
                            layout.RightButton().left() - layout.StatusTextLeft(),
                            layout.StatusBand().height());
     painter.drawText(statusText, Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral(" (Total Rows: %1 rows)").arg(count));
+                     QString::fromStdString(GridModel::StatusText(model_.ShownRowCount())));
 }
 
 }  // namespace varnly::controls

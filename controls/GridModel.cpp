@@ -101,6 +101,7 @@ bool GridModel::Bind(RecordsetAccess& access, int recordsetId) {
     last_sort_column_.clear();
     last_sort_direction_ = 'D';
     reload_needed_ = true;
+    deleted_rows_ = 0;
     Repaint();
     return true;
 }
@@ -190,6 +191,7 @@ bool GridModel::DeleteCurrentRow() {
         return false;
     }
     page_.RemoveRow(page_.Current());
+    ++deleted_rows_;
     current_column_ = 0;
     first_column_ = 0;
     caret_ = 0;
@@ -279,6 +281,16 @@ bool GridModel::GetRowCount(int& count) {
     if (page_.Access()->RecordsetGetRowCount(page_.RecordsetId(), rows) != 1) return false;
     count = rows;
     return true;
+}
+
+int GridModel::ShownRowCount() {
+    int count = 0;
+    if (!GetRowCount(count)) return 0;
+    return IsBound() ? std::max(0, count - deleted_rows_) : count;
+}
+
+std::string GridModel::StatusText(int rows) {
+    return " (Total Rows: " + std::to_string(rows) + (rows == 1 ? " row)" : " rows)");
 }
 
 bool GridModel::Save() {

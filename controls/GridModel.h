@@ -130,6 +130,11 @@ public:
     bool GetValueAt(int bookmark, const std::string& column, std::string& out);
     // Bound: RecordsetGetRowCount (deleted rows still count); unbound: rows.
     bool GetRowCount(int& count);
+    // The rows the user sees: GetRowCount less the rows deleted through this
+    // grid since it was bound (the recordset keeps counting them).
+    int ShownRowCount();
+    // The status band's text: " (Total Rows: 50 rows)", " (Total Rows: 1 row)".
+    static std::string StatusText(int rows);
     // Bound: writes a pending edit and updates the recordset; clears modified
     // on success. Always leaves search mode and clears the search text.
     // False when unbound or the update fails.
@@ -261,6 +266,7 @@ private:
     std::string last_sort_column_;
     char last_sort_direction_ = 'D';
     bool reload_needed_ = false;
+    int deleted_rows_ = 0;  // bound: rows deleted since Bind, still counted by the recordset
     bool draw_enabled_ = true;
     GridPrintHeader print_header_;
     int wheel_remainder_ = 0;

@@ -5,16 +5,13 @@
 #include "backoffice/AddInventoryItem.h"
 #include "controls/SelectionDialog.h"
 #include "model/CashDrawerCode.h"
-#include "model/CompanyProfile.h"
 #include "model/InventoryTable.h"
 #include "model/RecordOperations.h"
 #include "model/ScopedRecordset.h"
 #include "model/TextNumbers.h"
-#include "model/YesNo.h"
 #include "platform/PathMapping.h"
-#include "sales/CustomerInformationDialog.h"
+#include "sales/CustomerChoice.h"
 #include "sales/ItemLookup.h"
-#include "sales/NewCustomer.h"
 #include "sales/PaymentDialog.h"
 #include "sales/Receipt.h"
 #include "sales/ReceiptPrinter.h"
@@ -30,11 +27,6 @@ namespace varnly::sales {
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-// Shown when the company profile cannot be read.
-CompanyBlock DefaultCompanyBlock() {
-    return CompanyBlock{"Your Company Name", "123 Main Street", "Your City", "ST", "00000"};
-}
 
 // Takes the payment through the payment dialog, and shows the change due.
 std::optional<Payment> AskForPayment(const PaymentRequest& request, QWidget* parent) {
@@ -65,12 +57,7 @@ MainPage::MainPage(const shell::ScreenContext& context, QWidget* parent)
     taxes.Load(context_.connection);
     view_->SetTaxGroups(taxes);
     view_->SetLogoPath(Q(platform::MapPath(kLogoPath)));
-    if (const auto profile = model::GetCompanyProfile(context_.connection)) {
-        view_->SetCompanyBlock(CompanyBlock{profile->company_name, profile->address,
-                                            profile->city, profile->state, profile->zip_code});
-    } else {
-        view_->SetCompanyBlock(DefaultCompanyBlock());
-    }
+    view_->SetCompanyBlock(ShopCompanyBlock(context_.connection));
     new_product_ = [this](QWidget* parent) -> std::optional<std::string> {
         const auto number = backoffice::AddInventoryItem(context_, "", "", "", parent);
         if (!number) return std::nullopt;
@@ -228,41 +215,10 @@ void MainPage::PrintOrder() {
 void MainPage::VoidOrder() { ShowMessage("Functionality not currently supported!", "Warning"); }
 
 void MainPage::SelectCustomer() {
-    controls::SelectionDialog dialog(context_.connection, this);
-    dialog.SetTitle(QStringLiteral("Please select a customer"));
-    dialog.SetTable("customers");
-    dialog.AddColumn(QStringLiteral("Customer#"), "identitycustomerno", 100);
-    dialog.AddColumn(QStringLiteral("First Name"), "customerfname", 150);
-    dialog.AddColumn(QStringLiteral("Last Name"), "customerlname", 190);
-    dialog.SetKeyColumn("identitycustomerno");
-    dialog.OfferNew(context_.Allows(shell::Permission::AddCustomers));
-    const bool chosen = dialog.exec() == QDialog::Accepted;
-    if (dialog.NewPressed()) {
-        AddNewCustomer();
-    } else if (chosen && !dialog.SelectedKey().empty()) {
-        const std::string number = dialog.SelectedKey();
-        const auto customer = model::GetCustomer(context_.connection, number);
-        if (!customer) {
-            ShowMessage("Unknown database error occured", "Database error");
-        } else {
-            view_->SetCustomer(number, customer->first_name + " " + customer->last_name,
-                               !model::IsYes(customer->tax_exempt));
-        }
+    if (const auto customer = ChooseCustomer(context_, this)) {
+        view_->SetCustomer(customer->number, customer->name, customer->taxable);
     }
     view_->setFocus();
-}
-
-void MainPage::AddNewCustomer() {
-    CustomerInformationDialog dialog(context_.connection, context_.image_folder, {}, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    const CustomerRecord record = dialog.Record();
-    const auto added = AddCustomerFromRegister(context_.connection, record);
-    if (const auto* failure = std::get_if<SaleMessage>(&added)) {
-        ShowMessage(failure->text, failure->caption);
-        return;
-    }
-    view_->SetCustomer(std::get<std::string>(added), record.first_name + " " + record.last_name,
-                       !record.tax_exempt);
 }
 
 void MainPage::AddItem() {

@@ -58,9 +58,6 @@ private:
     // Asks "Save current order?" for a changed new sale and saves on Yes.
     // False when the save failed: the command ends there.
     bool OfferToSave();
-    // "New" in the customer list: the customer entered is stored and becomes
-    // the sale's.
-    void AddNewCustomer();
     // Prints the receipt of a stored sale and, for cash, opens the drawer, as
     // the configuration file says. A failure is reported and changes nothing
     // of the stored sale.

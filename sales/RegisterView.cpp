@@ -1,10 +1,8 @@
 #include "sales/RegisterView.h"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QPrinter>
 #include <QWheelEvent>
 
@@ -12,6 +10,7 @@
 
 #include "model/TextNumbers.h"
 #include "sales/ItemLookup.h"
+#include "sales/PaintedParts.h"
 #include "sales/SalePrinter.h"
 #include "ui/MessageService.h"
 #include "ui/StoredText.h"
@@ -26,10 +25,7 @@ constexpr int kWheelNotch = 120;
 constexpr int kMargin = 6;
 constexpr int kArrowWidth = 22;
 
-const QColor kSelectedBackground(58, 110, 165);
 const QColor kOwedBackground(220, 220, 220);
-const QColor kGreyText(128, 128, 128);
-const QColor kLabelColour(0, 0, 128);
 
 // Texts of the sale come from the database in its code page.
 QString Q(const std::string& text) { return ui::FromStored(text); }
@@ -390,44 +386,20 @@ void RegisterView::paintEvent(QPaintEvent*) {
     PaintTotals(painter);
     PaintList(painter);
     PaintEntryRow(painter);
-    for (const Button& button : buttons_) PaintButton(painter, button);
+    for (const Button& button : buttons_) {
+        PaintRaisedButton(painter, button.rect, button.caption, pressed_ == button.command,
+                          !model_.IsReadOnly() || AllowedWhenReadOnly(button.command));
+    }
 }
 
 void RegisterView::PaintHeader(QPainter& painter) {
     const int h = row_height_;
     const Sale& sale = model_.CurrentSale();
-    const QRect logo(header_.left(), header_.top(), 4 * h, 4 * h);
-    if (!logo_path_.isEmpty() && QFile::exists(logo_path_)) {
-        const QPixmap picture(logo_path_);
-        if (!picture.isNull()) {
-            painter.drawPixmap(logo, picture.scaled(logo.size(), Qt::KeepAspectRatio,
-                                                    Qt::SmoothTransformation));
-        }
-    }
-    painter.setFont(ui::StandardFont(9, true));
-    painter.setPen(Qt::black);
-    const int text_left = logo.right() + 10;
-    const QString company[] = {
-        Q(company_.name), Q(company_.address),
-        Q(company_.city) + QStringLiteral(", ") + Q(company_.state) + QStringLiteral(" ") +
-            Q(company_.zip)};
-    for (int i = 0; i < 3; ++i) {
-        painter.drawText(QRect(text_left, header_.top() + i * h, header_.width() / 2, h),
-                         Qt::AlignLeft | Qt::AlignVCenter, company[i]);
-    }
-    const int labels_left = header_.left() + header_.width() * 6 / 10;
     const QString labels[] = {QStringLiteral("Order No:"), QStringLiteral("Order Date:"),
                               QStringLiteral("Employee No:")};
     const QString values[] = {Q(sale.order_number), Q(sale.ShownDate()),
                               Q(sale.employee_number)};
-    for (int i = 0; i < 3; ++i) {
-        const QRect row(labels_left, header_.top() + i * h, 110, h);
-        painter.setPen(kLabelColour);
-        painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, labels[i]);
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(row.right() + 8, row.top(), header_.right() - row.right() - 8, h),
-                         Qt::AlignLeft | Qt::AlignVCenter, values[i]);
-    }
+    PaintCompanyHeader(painter, header_, h, logo_path_, company_, labels, values);
 
     int y = header_.bottom() + 1 + h / 2;
     painter.setFont(ui::StandardFont(14, true));
@@ -435,19 +407,19 @@ void RegisterView::PaintHeader(QPainter& painter) {
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Point of Sale"));
     y += h + h / 2;
     painter.setFont(ui::StandardFont(9));
-    painter.setPen(kGreyText);
+    painter.setPen(kPaintedGreyText);
     painter.drawText(QRect(header_.left(), y, header_.width(), h), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("  ^ Hint: To add an item, type the Scan Code and hit Enter, "
                                     "or double-click to select an item from inventory."));
 
     painter.setFont(ui::StandardFont(9, true));
-    painter.setPen(kLabelColour);
+    painter.setPen(kPaintedLabel);
     painter.drawText(QRect(header_.left(), customer_box_.top(), 85, h),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Customer:"));
     painter.drawText(QRect(note_box_.left() - 48, note_box_.top(), 45, h),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Note:"));
-    PaintField(painter, customer_box_, Q(sale.ShownCustomerName()), false, -1, Qt::AlignLeft);
-    PaintField(painter, note_box_, Q(sale.note), false, -1, Qt::AlignLeft);
+    PaintBox(painter, customer_box_, Q(sale.ShownCustomerName()), Qt::AlignLeft);
+    PaintBox(painter, note_box_, Q(sale.note), Qt::AlignLeft);
 }
 
 void RegisterView::PaintTotals(QPainter& painter) {
@@ -472,7 +444,7 @@ void RegisterView::PaintTotals(QPainter& painter) {
         const QRect label(totals_.left() + (i / 3) * column, totals_.top() + (i % 3) * h,
                           column / 2 - 6, h);
         const QRect value(label.right() + 6, label.top(), column / 3, h - 2);
-        painter.setPen(kLabelColour);
+        painter.setPen(kPaintedLabel);
         painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(amounts[i].label));
         painter.fillRect(value, amounts[i].highlighted ? kOwedBackground : QColor(Qt::white));
         painter.setPen(Qt::gray);
@@ -494,7 +466,7 @@ void RegisterView::PaintList(QPainter& painter) {
         for (int i = 0; i < column; ++i) left += width * kColumns[i].tenths / 10;
         return QRect(left + 4, top, width * kColumns[column].tenths / 10 - 8, h);
     };
-    painter.fillRect(QRect(list_.left(), list_.top(), width, h), QColor(212, 208, 200));
+    painter.fillRect(QRect(list_.left(), list_.top(), width, h), kPaintedFace);
     painter.setFont(ui::StandardFont(9, true));
     painter.setPen(Qt::black);
     for (int c = 0; c < 7; ++c) {
@@ -510,7 +482,7 @@ void RegisterView::PaintList(QPainter& painter) {
         const SaleLine& line = sale.lines[static_cast<size_t>(index)];
         const QRect band = RowRect(row);
         const bool selected = model_.SelectedLine() == index;
-        if (selected) painter.fillRect(band.adjusted(1, 0, -1, 0), kSelectedBackground);
+        if (selected) painter.fillRect(band.adjusted(1, 0, -1, 0), kPaintedSelection);
         painter.setPen(selected ? Qt::white : Qt::black);
         const QString texts[] = {
             Q(line.scancode),
@@ -526,25 +498,8 @@ void RegisterView::PaintList(QPainter& painter) {
                              texts[c]);
         }
     }
-    for (const QRect& arrow : {up_arrow_, down_arrow_}) {
-        const bool held = (held_arrow_ < 0 && arrow == up_arrow_) ||
-                          (held_arrow_ > 0 && arrow == down_arrow_);
-        painter.fillRect(arrow, QColor(212, 208, 200));
-        painter.setPen(held ? Qt::darkGray : Qt::white);
-        painter.drawLine(arrow.topLeft(), arrow.topRight());
-        painter.drawLine(arrow.topLeft(), arrow.bottomLeft());
-        painter.setPen(held ? Qt::white : Qt::darkGray);
-        painter.drawLine(arrow.bottomLeft(), arrow.bottomRight());
-        painter.drawLine(arrow.topRight(), arrow.bottomRight());
-        const QPoint centre = arrow.center();
-        const int d = arrow == up_arrow_ ? -1 : 1;
-        const QPoint triangle[] = {centre + QPoint(-5, -3 * d), centre + QPoint(5, -3 * d),
-                                   centre + QPoint(0, 3 * d)};
-        painter.setBrush(Qt::black);
-        painter.setPen(Qt::NoPen);
-        painter.drawPolygon(triangle, 3);
-        painter.setBrush(Qt::NoBrush);
-    }
+    PaintArrowButton(painter, up_arrow_, true, held_arrow_ < 0);
+    PaintArrowButton(painter, down_arrow_, false, held_arrow_ > 0);
 }
 
 void RegisterView::PaintEntryRow(QPainter& painter) {
@@ -553,55 +508,22 @@ void RegisterView::PaintEntryRow(QPainter& painter) {
     painter.setFont(ui::StandardFont(9));
     const EntryState state = entry.State();
     if (entry.ScanText().empty() && !(focused && state == EntryState::kScanCode)) {
-        PaintField(painter, scan_box_, QString(), false, -1, Qt::AlignLeft);
-        painter.setPen(kGreyText);
+        PaintBox(painter, scan_box_, QString(), Qt::AlignLeft);
+        painter.setPen(kPaintedGreyText);
         painter.drawText(scan_box_.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          QStringLiteral("<Type or Scan Barcode here>"));
     } else {
-        PaintField(painter, scan_box_, Q(entry.ScanText()),
-                   focused && state == EntryState::kScanCode, entry.Caret(), Qt::AlignLeft);
+        PaintBox(painter, scan_box_, Q(entry.ScanText()), Qt::AlignLeft,
+                 focused && state == EntryState::kScanCode, entry.Caret());
     }
     // Amounts are shown once an item is on the row (an empty amount's normal
     // form is ".00").
     const bool amounts = state != EntryState::kScanCode || !entry.Description().empty();
-    PaintField(painter, description_box_, Q(entry.Description()), false, -1, Qt::AlignLeft);
-    PaintField(painter, quantity_box_, amounts ? Q(entry.Quantity()) : QString(),
-               focused && state == EntryState::kQuantity, entry.Caret(), Qt::AlignRight);
-    PaintField(painter, price_box_, amounts ? Q(entry.Price()) : QString(),
-               focused && state == EntryState::kPrice, entry.Caret(), Qt::AlignRight);
-}
-
-void RegisterView::PaintField(QPainter& painter, const QRect& rect, const QString& text,
-                              bool active, int caret, Qt::Alignment alignment) {
-    painter.fillRect(rect, Qt::white);
-    painter.setPen(active ? QColor(kSelectedBackground) : QColor(Qt::gray));
-    painter.drawRect(rect.adjusted(0, 0, -1, -1));
-    painter.setPen(Qt::black);
-    const QRect inner = rect.adjusted(4, 0, -4, 0);
-    painter.drawText(inner, alignment | Qt::AlignVCenter, text);
-    if (active && caret >= 0) {
-        const QFontMetrics metrics(painter.font());
-        const int text_width = metrics.horizontalAdvance(text);
-        const int start = alignment & Qt::AlignRight ? inner.right() - text_width : inner.left();
-        const int x = start + metrics.horizontalAdvance(text.left(caret));
-        painter.drawLine(x, rect.top() + 3, x, rect.bottom() - 3);
-    }
-}
-
-void RegisterView::PaintButton(QPainter& painter, const Button& button) {
-    const bool sunken = pressed_ == button.command;
-    const bool enabled = !model_.IsReadOnly() || AllowedWhenReadOnly(button.command);
-    const QRect& r = button.rect;
-    painter.fillRect(r, QColor(212, 208, 200));
-    painter.setPen(sunken ? Qt::darkGray : Qt::white);
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(sunken ? Qt::white : Qt::darkGray);
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
-    painter.setFont(ui::StandardFont(9, true));
-    painter.setPen(enabled ? QColor(Qt::black) : kGreyText);
-    painter.drawText(sunken ? r.translated(1, 1) : r, Qt::AlignCenter, button.caption);
+    PaintBox(painter, description_box_, Q(entry.Description()), Qt::AlignLeft);
+    PaintBox(painter, quantity_box_, amounts ? Q(entry.Quantity()) : QString(), Qt::AlignRight,
+             focused && state == EntryState::kQuantity, entry.Caret());
+    PaintBox(painter, price_box_, amounts ? Q(entry.Price()) : QString(), Qt::AlignRight,
+             focused && state == EntryState::kPrice, entry.Caret());
 }
 
 }  // namespace varnly::sales

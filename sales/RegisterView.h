@@ -109,9 +109,6 @@ private:
     void PaintTotals(QPainter& painter);
     void PaintList(QPainter& painter);
     void PaintEntryRow(QPainter& painter);
-    void PaintButton(QPainter& painter, const Button& button);
-    void PaintField(QPainter& painter, const QRect& rect, const QString& text, bool active,
-                    int caret, Qt::Alignment alignment);
 
     dbaccess::DatabaseConnection* connection_ = nullptr;
     RegisterModel model_;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "sales/CompanyBlock.h"
+#include "sales/PrintedPage.h"
 #include "sales/Sale.h"
 
 class QPainter;
@@ -28,13 +29,11 @@ public:
 
 private:
     // Lays out one page from line `first`; returns the first line left over.
-    size_t PrintPage(QPainter& painter, size_t first);
+    size_t PrintPage(QPainter& painter, const PageGeometry& page, size_t first);
 
     Sale sale_;
     CompanyBlock company_;
     int pages_ = 0;
-    // Page geometry in device units.
-    int x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0, l_ = 0, b_ = 0, c_ = 0, B_ = 0;
 };
 
 }  // namespace varnly::sales

@@ -4,6 +4,7 @@
 #include "sales/HistoryDialog.h"
 #include "sales/LayawayDialog.h"
 #include "sales/MainPage.h"
+#include "sales/ReturnPage.h"
 #include "shell/ScreenRegistry.h"
 
 namespace varnly::sales {
@@ -31,6 +32,11 @@ void RegisterSalesScreens(shell::ScreenRegistry& registry) {
     registry.AddCommand(shell::CommandId::PaymentHistory, History(HistoryKind::kPayments));
     registry.AddCommand(shell::CommandId::RefundHistory, History(HistoryKind::kRefunds));
     registry.AddCommand(shell::CommandId::CreditsHistory, History(HistoryKind::kCredits));
+    registry.AddCommand(shell::CommandId::CustomerReturns,
+                        [](shell::ScreenContext& context, QWidget* parent) {
+                            ReturnPage page(context, parent);
+                            page.exec();
+                        });
     registry.AddCommand(shell::CommandId::Layaway,
                         [](shell::ScreenContext& context, QWidget* parent) {
                             LayawayDialog dialog(context, parent);

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "shell/LoginDialog.h"
+
 namespace varnly::shell {
 
 AboutDialog::AboutDialog(QWidget* parent)
@@ -29,6 +31,9 @@ AboutDialog::AboutDialog(QWidget* parent)
     layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
     layout->addWidget(name_, 0, 1);
     layout->addWidget(purpose_, 1, 1);
+    // The program's own name and version, beside the texts above.
+    layout->addWidget(new QLabel(QStringLiteral("varnly %1").arg(LoginDialog::kVersionText), this),
+                      2, 1);
     layout->addWidget(ok_, 0, 2, Qt::AlignTop);
     layout->setColumnStretch(1, 1);
     layout->setHorizontalSpacing(14);

@@ -16,6 +16,9 @@ namespace {
 void DrawArrow(QPainter& painter, const QRect& button, bool up, const QPalette& palette) {
     painter.fillRect(button, palette.button());
     painter.setPen(palette.color(QPalette::Dark));
+    // The outline only: the brush left by an earlier arrow would fill the
+    // whole button (a solid square).
+    painter.setBrush(Qt::NoBrush);
     painter.drawRect(button.adjusted(0, 0, -1, -1));
     const QPoint c = button.center();
     QPolygon triangle;

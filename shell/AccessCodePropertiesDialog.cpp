@@ -33,6 +33,9 @@ const QString AccessCodePropertiesDialog::kEmptyCodeMessage =
 const QString AccessCodePropertiesDialog::kEmptyCodeCaption =
     QStringLiteral("Invalid Access code");
 
+const QString AccessCodePropertiesDialog::kDuplicateCodeMessage =
+    QStringLiteral("An access code named %1 already exists.");
+
 AccessCodePropertiesDialog::AccessCodePropertiesDialog(const QString& code,
                                                        std::vector<std::string> names,
                                                        const std::vector<bool>& checked,
@@ -96,10 +99,17 @@ void AccessCodePropertiesDialog::Confirm() {
     const QString code = field_->text().trimmed();
     if (code.isEmpty()) {
         ui::Messages().ShowMessage(kEmptyCodeMessage, kEmptyCodeCaption, ui::MessageButtons::Ok,
-                                   ui::MessageIcon::None, this);
+                                   ui::MessageIcon::Warning, this);
         return;
     }
     if (!ui::CheckStorable({code}, this)) {
+        return;
+    }
+    if (is_taken_ && is_taken_(code)) {
+        ui::Messages().ShowMessage(kDuplicateCodeMessage.arg(code), kEmptyCodeCaption,
+                                   ui::MessageButtons::Ok, ui::MessageIcon::Warning, this);
+        field_->setFocus();
+        field_->selectAll();
         return;
     }
     code_ = code;

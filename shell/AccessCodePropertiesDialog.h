@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ public:
     AccessCodePropertiesDialog(const QString& code, std::vector<std::string> names,
                                const std::vector<bool>& checked, QWidget* parent = nullptr);
 
+    // Names that another access code already has: "Ok" refuses them
+    // (kDuplicateCodeMessage) and the dialog stays open.
+    void SetTakenCheck(std::function<bool(const QString&)> is_taken) {
+        is_taken_ = std::move(is_taken);
+    }
+
     // After "Ok": the name, stripped of blanks at both ends.
     QString Code() const { return code_; }
     // The check mark of the row with that name (compared ignoring case);
@@ -40,6 +47,8 @@ public:
 
     static const QString kEmptyCodeMessage;
     static const QString kEmptyCodeCaption;
+    // "An access code named %1 already exists." (%1: the name typed).
+    static const QString kDuplicateCodeMessage;
 
 private:
     void SetAll(bool checked);
@@ -52,6 +61,7 @@ private:
     QPushButton* ok_;
     QPushButton* cancel_;
     QString code_;
+    std::function<bool(const QString&)> is_taken_;
 };
 
 }  // namespace varnly::shell

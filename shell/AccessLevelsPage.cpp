@@ -23,13 +23,36 @@ namespace {
 
 namespace accesslevel = model::accesslevel;
 
-// Shows the Access Code Properties dialog for `code` and `permissions`; on
-// "Ok" returns true with both replaced by what the user confirmed.
-bool EditInDialog(QWidget* parent, std::string& code, PermissionSet& permissions) {
+// Whether an access code other than number `own_number` is named `code`
+// (ignoring case, as the filter compares text).
+bool CodeTaken(dbaccess::DatabaseConnection& connection, const std::string& code,
+               const std::string& own_number) {
+    model::ScopedRecordset rows(connection);
+    if (!rows.Filter(accesslevel::kAccessCode, "=", code) || !rows.Open(accesslevel::kTable)) {
+        return false;
+    }
+    for (bool row = rows.MoveFirst(); row; row = rows.MoveNext()) {
+        if (rows.Get(accesslevel::kIdentityAccessCodeNo) != own_number) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Shows the Access Code Properties dialog for `code` and `permissions` of the
+// access code numbered `own_number` (empty for a new one); on "Ok" returns
+// true with both replaced by what the user confirmed. A name another access
+// code has is refused in the dialog.
+bool EditInDialog(QWidget* parent, dbaccess::DatabaseConnection& connection,
+                  const std::string& own_number, std::string& code, PermissionSet& permissions) {
     std::vector<bool> checked;
     for (size_t i = 0; i < PermissionSet::kCount; ++i) checked.push_back(permissions[i]);
     AccessCodePropertiesDialog dialog(ui::FromStored(code), AccessLevelsPage::PermissionRowNames(),
                                       checked, parent);
+    dialog.SetTakenCheck([&connection, &own_number](const QString& typed) {
+        const std::optional<std::string> stored = ui::ToStored(typed);
+        return stored && CodeTaken(connection, *stored, own_number);
+    });
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
@@ -98,7 +121,7 @@ void AccessLevelsPage::AddAccessCode() {
     }
     std::string code;
     PermissionSet permissions;
-    if (!EditInDialog(this, code, permissions)) {
+    if (!EditInDialog(this, connection_, {}, code, permissions)) {
         return;
     }
     if (!grid_->AddRow()) {
@@ -130,7 +153,9 @@ void AccessLevelsPage::EditAccessCode() {
         grid_->GetValue(std::string(PermissionSet::ColumnNames()[i]), value);
         permissions.Set(PermissionSet::At(i), model::IsYes(value));
     }
-    if (EditInDialog(this, code, permissions)) {
+    std::string number;
+    grid_->GetValue(accesslevel::kIdentityAccessCodeNo, number);
+    if (EditInDialog(this, connection_, number, code, permissions)) {
         StoreCurrentRow(code, permissions);
     }
 }
@@ -142,20 +167,29 @@ void AccessLevelsPage::StoreCurrentRow(const std::string& code,
         grid_->SetValue(std::string(PermissionSet::ColumnNames()[i]), model::YesNo(permissions[i]));
     }
     if (!grid_->Save()) {
-        std::string reason;
-        connection_.GetLastErrorText(reason);
-        ui::Messages().ShowMessage(QStringLiteral("Error saving changes: ") + ui::FromStored(reason),
-                                   QStringLiteral("Database Update Error"),
-                                   ui::MessageButtons::Ok, ui::MessageIcon::Error, this);
+        ShowSaveFailure();
     }
+}
+
+void AccessLevelsPage::ShowSaveFailure() {
+    std::string reason;
+    connection_.GetLastErrorText(reason);
+    ui::Messages().ShowMessage(QStringLiteral("Error saving changes: ") + ui::FromStored(reason),
+                               QStringLiteral("Database Update Error"), ui::MessageButtons::Ok,
+                               ui::MessageIcon::Error, this);
 }
 
 void AccessLevelsPage::DeleteAccessCode() {
     if (grid_->CurrentRow() < 0) {
         return;
     }
-    if (ui::Messages().AskYesNo(kDeleteQuestion, kDeleteCaption, this)) {
-        grid_->DeleteCurrentRow();
+    if (!ui::Messages().AskYesNo(kDeleteQuestion, kDeleteCaption, this)) {
+        return;
+    }
+    // A confirmed delete is stored at once: the page may be closed next
+    // without its save step (Escape, the close box).
+    if (grid_->DeleteCurrentRow() && !grid_->Save()) {
+        ShowSaveFailure();
     }
 }
 

@@ -20,8 +20,8 @@ namespace varnly::shell {
 // The "Access Levels" page: a grid of the access codes and buttons to add one,
 // edit its name and permissions in the Access Code Properties dialog (also a
 // double-click on a row; the grid's own request for a new row adds one) and
-// delete one. Additions and edits are stored at once; a deletion is stored by
-// the save step, which stores whatever the grid holds unsaved.
+// delete one. Additions, edits and confirmed deletions are stored at once; the
+// save step stores whatever the grid still holds unsaved.
 class AccessLevelsPage : public SetupPage {
     Q_OBJECT
 
@@ -52,6 +52,8 @@ private:
     // Writes the code and every permission ("Y"/"N") into the grid's current
     // row and stores the row; tells the user when storing fails.
     void StoreCurrentRow(const std::string& code, const PermissionSet& permissions);
+    // "Error saving changes: " and the connection's last error text.
+    void ShowSaveFailure();
 
     dbaccess::DatabaseConnection& connection_;
     controls::DataGrid* grid_;

@@ -123,6 +123,10 @@ void CMainFrame::BuildActions() {
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
         actions_[id] = action;
     }
+    // The two debug commands show the current state with a check mark.
+    Action(CommandId::EnableDebugMode)->setCheckable(true);
+    Action(CommandId::DisableDebugMode)->setCheckable(true);
+    Action(CommandId::DisableDebugMode)->setChecked(true);
     Action(CommandId::Help)->setShortcut(QKeySequence(Qt::Key_F1));
     Action(CommandId::Help)->setShortcutContext(Qt::ApplicationShortcut);
 }
@@ -392,7 +396,11 @@ void CMainFrame::Exit() {
     exited_ = true;
 }
 
-void CMainFrame::SetDebugMode(bool on) { session_.Connection().SetDebugMode(on ? 1 : 0); }
+void CMainFrame::SetDebugMode(bool on) {
+    session_.SetDebugMode(on);
+    Action(CommandId::EnableDebugMode)->setChecked(on);
+    Action(CommandId::DisableDebugMode)->setChecked(!on);
+}
 
 bool CMainFrame::EditConnectionParameters(bool tells_restart) {
     ConnectionParametersDialog dialog(
@@ -449,9 +457,9 @@ void CMainFrame::StartCalculator() {
 }
 
 void CMainFrame::ShowNotAvailable(CommandId id) {
-    const CommandInfo& info = Command(id);
-    const QString name = info.caption.empty() ? QString::fromStdString(PlainText(info.text))
-                                              : ToQString(info.caption);
+    // The command the user chose, not the dialog behind it ("Customer
+    // Returns", not "Return Invoice").
+    const QString name = QString::fromStdString(PlainText(Command(id).text));
     ui::Messages().ShowMessage(
         QStringLiteral("\"%1\" is not available in this version.").arg(name), QString(),
         ui::MessageButtons::Ok, ui::MessageIcon::Information, this);

@@ -128,7 +128,7 @@ constexpr MenuLayout kMenus[] = {
     {"Se&tup", kSetupMenu},     {"Miscellaneous", kMiscellaneousMenu},
     {"&Banking", kBankingMenu}, {"Utility", kUtilityMenu},
     {"&Reports", kReportsMenu}, {"&Payroll", kPayrollMenu},
-    {"&System", kSystemMenu},   {"&Tools", kToolsMenu},
+    {"&System", kSystemMenu},   {"T&ools", kToolsMenu},
     {"&Help", kHelpMenu},
 };
 

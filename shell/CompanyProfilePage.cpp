@@ -12,12 +12,10 @@ namespace varnly::shell {
 
 namespace {
 
-QLineEdit* Field(QWidget* parent, bool read_only, int max_length = 32767) {
-    auto* field = new QLineEdit(parent);
-    field->setReadOnly(read_only);
-    field->setMaxLength(max_length);
-    return field;
-}
+// The fields' names in messages, in the slots' order.
+const char* const kFieldNames[CompanyProfileEditor::kSlots] = {
+    "The company name", "The company address", "The city", "The state",
+    "The zip code",     "The telephone number", "The fax number", "The e-mail address"};
 
 QHBoxLayout* Row(std::initializer_list<std::pair<QWidget*, int>> fields) {
     auto* row = new QHBoxLayout;
@@ -29,57 +27,70 @@ QHBoxLayout* Row(std::initializer_list<std::pair<QWidget*, int>> fields) {
 
 }  // namespace
 
-const QString CompanyProfilePage::kTooLongMessage = QStringLiteral(
-    "The telephone, fax or e-mail address is too long to be stored. "
-    "The changes to the company profile were not saved.");
+const QString CompanyProfilePage::kTooLongMessage =
+    QStringLiteral("%1 is too long to be stored. Please shorten it.");
 const QString CompanyProfilePage::kTooLongCaption = QStringLiteral("Warning");
 
 CompanyProfilePage::CompanyProfilePage(dbaccess::DatabaseConnection& connection, QWidget* parent)
-    : SetupPage(parent),
-      connection_(connection),
-      name_(Field(this, true)),
-      address_(Field(this, true)),
-      city_(Field(this, true)),
-      state_(Field(this, true)),
-      zip_code_(Field(this, true)),
-      telephone_(Field(this, false, 19)),
-      fax_(Field(this, false, 19)),
-      email_(Field(this, false, 254)) {
+    : SetupPage(parent), connection_(connection) {
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        fields_[i] = new QLineEdit(this);
+        fields_[i]->setMaxLength(static_cast<int>(CompanyProfileEditor::TypedLength(i)));
+    }
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Company Name"), name_);
-    form->addRow(QStringLiteral("Company Address"), address_);
+    form->addRow(QStringLiteral("Company Name"), NameField());
+    form->addRow(QStringLiteral("Company Address"), AddressField());
     form->addRow(QStringLiteral("City/State/Zipcode"),
-                 Row({{city_, 3}, {state_, 1}, {zip_code_, 2}}));
-    form->addRow(QStringLiteral("Telephone/Fax#"), Row({{telephone_, 1}, {fax_, 1}}));
-    form->addRow(QStringLiteral("Email Address"), email_);
+                 Row({{CityField(), 3}, {StateField(), 1}, {ZipCodeField(), 2}}));
+    form->addRow(QStringLiteral("Telephone/Fax#"), Row({{TelephoneField(), 1}, {FaxField(), 1}}));
+    form->addRow(QStringLiteral("Email Address"), EmailField());
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addStretch();
 
-    if (const auto profile = editor_.Load(connection_)) {
-        name_->setText(ui::FromStored(profile->company_name));
-        address_->setText(ui::FromStored(profile->address));
-        city_->setText(ui::FromStored(profile->city));
-        state_->setText(ui::FromStored(profile->state));
-        zip_code_->setText(ui::FromStored(profile->zip_code));
-        telephone_->setText(ui::FromStored(profile->telephone));
-        fax_->setText(ui::FromStored(profile->fax));
-        email_->setText(ui::FromStored(profile->email));
+    if (auto profile = editor_.Load(connection_)) {
+        const auto texts = CompanyProfileEditor::Slots(*profile);
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            fields_[i]->setText(ui::FromStored(*texts[i]));
+        }
     }
 }
 
-void CompanyProfilePage::Save() {
-    const QString telephone = telephone_->text();
-    const QString fax = fax_->text();
-    const QString email = email_->text();
-    if (!ui::CheckStorable({telephone, fax, email}, this)) {
-        return;
+std::optional<model::CompanyProfile> CompanyProfilePage::Shown() {
+    for (QLineEdit* field : fields_) {
+        if (!ui::CheckStorable({field->text()}, this)) {
+            field->setFocus();
+            return std::nullopt;
+        }
     }
-    const auto result = editor_.Save(connection_, *ui::ToStored(telephone), *ui::ToStored(fax),
-                                     *ui::ToStored(email));
-    if (result == CompanyContactEditor::SaveResult::kTooLong) {
-        ui::Messages().ShowMessage(kTooLongMessage, kTooLongCaption, ui::MessageButtons::Ok,
+    model::CompanyProfile profile;
+    const auto texts = CompanyProfileEditor::Slots(profile);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        *texts[i] = *ui::ToStored(fields_[i]->text());
+    }
+    return profile;
+}
+
+bool CompanyProfilePage::CanLeave() {
+    const std::optional<model::CompanyProfile> shown = Shown();
+    if (!shown) {
+        return false;
+    }
+    if (const std::optional<size_t> slot = editor_.TooLongSlot(*shown)) {
+        ui::Messages().ShowMessage(kTooLongMessage.arg(QString::fromUtf8(kFieldNames[*slot])),
+                                   kTooLongCaption, ui::MessageButtons::Ok,
                                    ui::MessageIcon::Warning, this);
+        fields_[*slot]->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void CompanyProfilePage::Save() {
+    // The container asks CanLeave first; a text that cannot be stored is
+    // never written.
+    if (const std::optional<model::CompanyProfile> shown = Shown()) {
+        editor_.Save(connection_, *shown);
     }
 }
 

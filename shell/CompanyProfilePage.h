@@ -1,16 +1,18 @@
 #pragma once
 
+#include <array>
+
 #include "dbaccess/DatabaseConnection.h"
-#include "shell/CompanyContactEditor.h"
+#include "shell/CompanyProfileEditor.h"
 #include "shell/SetupPage.h"
 
 class QLineEdit;
 
 namespace varnly::shell {
 
-// The "Company Profile" page: the company's name, address, city, state and
-// zip code shown read-only, its telephone, fax and e-mail address editable.
-// The save step writes the three when any of them changed.
+// The "Company Profile" page: the company's name, address, city, state, zip
+// code, telephone, fax and e-mail address, each field limited to what its
+// stored slot holds. The save step writes the texts when any of them changed.
 class CompanyProfilePage : public SetupPage {
     Q_OBJECT
 
@@ -18,33 +20,34 @@ public:
     explicit CompanyProfilePage(dbaccess::DatabaseConnection& connection,
                                 QWidget* parent = nullptr);
 
-    // Writes a changed telephone, fax or e-mail. A text that would not fit
-    // its stored slot writes nothing and tells the user (kTooLongMessage).
+    // False, telling the user which, when a text has a character the
+    // database cannot store or would not fit its slot once encoded
+    // (kTooLongMessage with the field's name).
+    bool CanLeave() override;
+    // Writes the changed texts (nothing when CanLeave would refuse).
     void Save() override;
 
-    QLineEdit* NameField() const { return name_; }
-    QLineEdit* AddressField() const { return address_; }
-    QLineEdit* CityField() const { return city_; }
-    QLineEdit* StateField() const { return state_; }
-    QLineEdit* ZipCodeField() const { return zip_code_; }
-    QLineEdit* TelephoneField() const { return telephone_; }
-    QLineEdit* FaxField() const { return fax_; }
-    QLineEdit* EmailField() const { return email_; }
+    QLineEdit* NameField() const { return fields_[0]; }
+    QLineEdit* AddressField() const { return fields_[1]; }
+    QLineEdit* CityField() const { return fields_[2]; }
+    QLineEdit* StateField() const { return fields_[3]; }
+    QLineEdit* ZipCodeField() const { return fields_[4]; }
+    QLineEdit* TelephoneField() const { return fields_[5]; }
+    QLineEdit* FaxField() const { return fields_[6]; }
+    QLineEdit* EmailField() const { return fields_[7]; }
 
+    // "%1 is too long to be stored. Please shorten it." (%1: the field).
     static const QString kTooLongMessage;
     static const QString kTooLongCaption;
 
 private:
+    // The fields' texts in their stored form; nothing when one cannot be
+    // stored (the user was told).
+    std::optional<model::CompanyProfile> Shown();
+
     dbaccess::DatabaseConnection& connection_;
-    CompanyContactEditor editor_;
-    QLineEdit* name_;
-    QLineEdit* address_;
-    QLineEdit* city_;
-    QLineEdit* state_;
-    QLineEdit* zip_code_;
-    QLineEdit* telephone_;
-    QLineEdit* fax_;
-    QLineEdit* email_;
+    CompanyProfileEditor editor_;
+    std::array<QLineEdit*, CompanyProfileEditor::kSlots> fields_;
 };
 
 }  // namespace varnly::shell

@@ -15,8 +15,6 @@ constexpr const char* kNetwork = "VARNLYNET";
 constexpr const char* kImages = "IMAGES";
 constexpr const char* kSecurity = "SECURITY";
 
-constexpr size_t kShortValue = 48;
-constexpr size_t kPathValue = 259;
 
 }  // namespace
 
@@ -36,33 +34,33 @@ std::string Configuration::Read(const char* section, const char* key, const char
 }
 
 bool Configuration::MultiUser() const {
-    const std::string value = Read(kConnectionType, "MultiUser", "N", kShortValue);
+    const std::string value = Read(kConnectionType, "MultiUser", "N", kShortValueLength);
     return engine::EqualsIgnoringCase(engine::TrimmedView(value), "Y");
 }
 
 std::string Configuration::LocalDatabaseFile() const {
-    return Read(kLocal, "DatabaseFile", kDefaultDatabaseFile, kPathValue);
+    return Read(kLocal, "DatabaseFile", kDefaultDatabaseFile, kPathValueLength);
 }
 
 engine::Durability Configuration::LocalDurability() const {
-    return engine::ParseDurability(Read(kLocal, "Durability", "full", kShortValue))
+    return engine::ParseDurability(Read(kLocal, "Durability", "full", kShortValueLength))
         .value_or(engine::Durability::kFull);
 }
 
 std::string Configuration::NetworkDatabaseFile() const {
-    return Read(kNetwork, "DatabaseFile", kDefaultDatabaseFile, kPathValue);
+    return Read(kNetwork, "DatabaseFile", kDefaultDatabaseFile, kPathValueLength);
 }
 
 std::string Configuration::ServerIp() const {
-    return Read(kNetwork, "ServerIP", kDefaultServerIp, kShortValue);
+    return Read(kNetwork, "ServerIP", kDefaultServerIp, kShortValueLength);
 }
 
 int Configuration::ServerPort() const {
-    return PortNumber(Read(kNetwork, "ServerPort", kDefaultServerPort, kShortValue));
+    return PortNumber(Read(kNetwork, "ServerPort", kDefaultServerPort, kShortValueLength));
 }
 
 std::string Configuration::ImageFolder() const {
-    return Read(kImages, "ImageFolder", kDefaultImageFolder, kPathValue);
+    return Read(kImages, "ImageFolder", kDefaultImageFolder, kPathValueLength);
 }
 
 ConnectionParameters Configuration::ReadConnectionParameters() const {
@@ -70,7 +68,7 @@ ConnectionParameters Configuration::ReadConnectionParameters() const {
     parameters.network = MultiUser();
     parameters.databaseFile =
         parameters.network ? NetworkDatabaseFile() : LocalDatabaseFile();
-    parameters.serverPort = Read(kNetwork, "ServerPort", kDefaultServerPort, kShortValue);
+    parameters.serverPort = Read(kNetwork, "ServerPort", kDefaultServerPort, kShortValueLength);
     parameters.serverIp = ServerIp();
     parameters.imageFolder = ImageFolder();
     return parameters;

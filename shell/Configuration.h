@@ -30,6 +30,9 @@ public:
     static constexpr const char* kDefaultImageFolder = "c:\\varnly\\images";
     static constexpr const char* kDefaultServerIp = "local";
     static constexpr const char* kDefaultServerPort = "5001";
+    // The longest values read: MultiUser, ServerIP and ServerPort; the paths.
+    static constexpr size_t kShortValueLength = 48;
+    static constexpr size_t kPathValueLength = 259;
 
     // The file at the fixed path.
     Configuration();

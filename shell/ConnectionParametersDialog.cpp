@@ -48,6 +48,11 @@ ConnectionParametersDialog::ConnectionParametersDialog(const ConnectionParameter
     setWindowTitle(QStringLiteral("Connection Parameters"));
     setModal(true);
     database_file_->setReadOnly(true);
+    // No longer than the configuration's values are read back.
+    database_file_->setMaxLength(static_cast<int>(Configuration::kPathValueLength));
+    image_folder_->setMaxLength(static_cast<int>(Configuration::kPathValueLength));
+    server_ip_->setMaxLength(static_cast<int>(Configuration::kShortValueLength));
+    server_port_->setMaxLength(static_cast<int>(Configuration::kShortValueLength));
     server_port_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
     save_button_->setDefault(true);

@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <QString>
 
 #include "shell/Configuration.h"
 #include "shell/Session.h"
@@ -19,12 +22,27 @@ public:
     using ClosePage = std::function<bool()>;
 
     static constexpr const char* kBlankDatabase = "c:\\varnly\\posblank.qdb";
+    // The folder beside the working database where a restore keeps the files
+    // it replaces (the last restore's only).
+    static const char* const kReplacedFolder;
+    // What rebuild, backup and restore say in network mode, where the
+    // database files belong to the server; they change nothing then.
+    static constexpr const char* kRebuildOnServer =
+        "Rebuild the database on the server with qdmtool rebuild while no register is connected.";
+    static constexpr const char* kBackupOnServer =
+        "Back up the database on the server: copy its three files there while no register is "
+        "connected.";
+    static constexpr const char* kRestoreOnServer =
+        "Restore the database on the server: stop qdmserver and copy the backup's three files "
+        "there.";
 
     DatabaseMaintenance(Session& session, const Configuration& configuration);
 
     // "Rebuild Database": brings the schema up to date on the open connection,
     // asks twice, closes the page, logs out (closing the connection) and
-    // compacts the working database, keeping every live row. False when the
+    // compacts the working database, keeping every live row it can read. A
+    // database the verifier finds damaged beforehand is reported as such
+    // after the rebuild (DamagedRebuildMessage), not as a plain success. False when the
     // user said No or the page refused (nothing changed then) or the rebuild
     // failed (logged out all the same).
     bool RebuildDatabase(const ClosePage& close_page = {});
@@ -33,9 +51,19 @@ public:
     // their own names.
     bool BackupTo(const std::string& folder);
 
-    // Restore: closes the page and copies the three files of the backup in
-    // `folder` over the working database's, all or none.
+    // Restore: closes the page, asks "Replace the current database with the
+    // backup of DATE from FOLDER? ..." (DATE: when the backup's data file was
+    // written), keeps a copy of the working files in kReplacedFolder beside
+    // them, then copies the three files of the backup in `folder` over the
+    // working database's, all or none. A No, or a copy that cannot be kept,
+    // changes nothing.
     bool RestoreFrom(const std::string& folder, const ClosePage& close_page = {});
+    // What a rebuild of a damaged database says: how many problems the
+    // verifier found and the first of them.
+    static QString DamagedRebuildMessage(const std::vector<std::string>& findings);
+
+    // The native path of kReplacedFolder beside the working database.
+    std::string ReplacedFolder() const;
 
     // "Create a Blank Database": creates c:\varnly\posblank.qdb afresh with the
     // full schema through a connection of its own. Shows nothing.
@@ -47,6 +75,10 @@ public:
     // "Enable Debug Mode" / "Disable Debug Mode": every failure of the local
     // engine is shown in a message box while on.
     void SetDebugMode(bool on);
+
+    // In network mode shows `advice` and answers true: the command then ends
+    // without changing anything.
+    bool InNetworkMode(const char* advice) const;
 
 private:
     // Shows the failure of a copy with the caption of the file that failed.

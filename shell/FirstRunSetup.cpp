@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "engine/StorageEngine.h"
+#include "engine/FileFormat.h"
+#include "model/CompanyProfile.h"
+#include "model/LocationText.h"
 #include "model/PasswordHash.h"
 #include "model/Schema.h"
 #include "platform/FileSystem.h"
@@ -24,6 +27,12 @@ const char* const FirstRunSetup::kRepeatPrompt =
 const char* const FirstRunSetup::kCaption = "Administrator Password";
 const char* const FirstRunSetup::kEmptyPassword = "The administrator password cannot be empty.";
 const char* const FirstRunSetup::kPasswordsDiffer = "The two passwords are not the same.";
+const char* const FirstRunSetup::kBusinessNamePrompt =
+    "Please enter the name of your business, as invoices and reports show it:";
+const char* const FirstRunSetup::kBusinessNameCaption = "Business Name";
+const char* const FirstRunSetup::kEmptyBusinessName = "The business name cannot be empty.";
+const char* const FirstRunSetup::kBusinessNameTooLong =
+    "The business name is too long to be stored. Please shorten it.";
 
 FirstRunSetup::FirstRunSetup(dbaccess::DatabaseConnection& connection,
                              const Configuration& configuration)
@@ -65,6 +74,35 @@ std::optional<std::string> FirstRunSetup::AskPassword() {
     }
 }
 
+std::optional<std::string> FirstRunSetup::AskBusinessName() {
+    ui::MessageService& messages = ui::Messages();
+    for (;;) {
+        const std::optional<QString> typed =
+            messages.AskText(QString::fromUtf8(kBusinessNamePrompt));
+        if (!typed) {
+            return std::nullopt;
+        }
+        const QString name = typed->trimmed();
+        if (name.isEmpty()) {
+            messages.ShowMessage(QString::fromUtf8(kEmptyBusinessName),
+                                 QString::fromUtf8(kBusinessNameCaption), ui::MessageButtons::Ok,
+                                 ui::MessageIcon::Warning);
+            continue;
+        }
+        if (!ui::CheckStorable({name})) {
+            continue;
+        }
+        const std::string stored = *ui::ToStored(name);
+        if (!model::EncodeLocationTextFor(stored, engine::format::kLocationWidths[0])) {
+            messages.ShowMessage(QString::fromUtf8(kBusinessNameTooLong),
+                                 QString::fromUtf8(kBusinessNameCaption), ui::MessageButtons::Ok,
+                                 ui::MessageIcon::Warning);
+            continue;
+        }
+        return stored;
+    }
+}
+
 FirstRunSetup::Result FirstRunSetup::Run() {
     const std::string path = Configuration::kDefaultDatabaseFile;
     // The database's folder and the engine's work folder: a data root that
@@ -77,6 +115,12 @@ FirstRunSetup::Result FirstRunSetup::Run() {
     }
     const std::optional<std::string> password = AskPassword();
     if (!password) {
+        return Result::Cancelled;
+    }
+    // Asked here, before anything is made, so that invoices never start out
+    // with the placeholder name.
+    const std::optional<std::string> business_name = AskBusinessName();
+    if (!business_name) {
         return Result::Cancelled;
     }
     const std::optional<std::string> hash = model::HashPassword(*password);
@@ -96,7 +140,15 @@ FirstRunSetup::Result FirstRunSetup::Run() {
         return Result::Failed;
     }
     model::EnsureSchema(connection_, true);
+    model::CompanyProfile profile = model::DefaultCompanyProfile();
+    profile.company_name = *business_name;
+    const model::SaveProfileResult named = model::SetCompanyProfile(connection_, profile);
     connection_.Disconnect();
+    if (named != model::SaveProfileResult::kSaved) {
+        failure_ = "The business name could not be stored in " + DatabaseOpenFailure::Shown(path) + ".";
+        RemoveDatabaseFiles(path);
+        return Result::Failed;
+    }
 
     if (!configuration_.SetBootstrapAdministratorPasswordHash(*hash)) {
         failure_ = "The configuration file " + configuration_.Path() + " cannot be written.";

@@ -10,7 +10,50 @@ namespace {
 
 namespace generalsetup = model::generalsetup;
 
+bool IsHour(const std::string& text) {
+    if (text.empty()) return true;
+    if (text.size() > 2) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return std::stoi(text) <= 23;
+}
+
+bool IsDecimal(const std::string& text) {
+    if (text.empty()) return true;
+    int digits = 0;
+    int points = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c == '.') {
+            ++points;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0 && points <= 1;
+}
+
 }  // namespace
+
+std::optional<GeneralSettingsProblem> FindGeneralSettingsProblem(const GeneralSettings& settings) {
+    using Field = GeneralSettingsProblem::Field;
+    if (!IsHour(settings.start_hour)) {
+        return GeneralSettingsProblem{Field::kStartHour,
+                                      "The start hour must be a whole number from 0 to 23."};
+    }
+    if (!IsHour(settings.end_hour)) {
+        return GeneralSettingsProblem{Field::kEndHour,
+                                      "The end hour must be a whole number from 0 to 23."};
+    }
+    if (!IsDecimal(settings.overtime_pay_ratio)) {
+        return GeneralSettingsProblem{
+            Field::kOvertimePayRatio,
+            "The overtime pay ratio must be a number, for example 1.5."};
+    }
+    return std::nullopt;
+}
 
 GeneralSettings ReadGeneralSettings(dbaccess::DatabaseConnection& connection) {
     GeneralSettings settings;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "dbaccess/DatabaseConnection.h"
@@ -22,6 +23,20 @@ struct GeneralSettings {
 
     bool operator==(const GeneralSettings&) const = default;
 };
+
+// A value the General Setup page must not store, and which field holds it.
+struct GeneralSettingsProblem {
+    enum class Field { kStartHour, kEndHour, kOvertimePayRatio };
+    Field field;
+    const char* message;
+
+    bool operator==(const GeneralSettingsProblem&) const = default;
+};
+
+// The first problem of `settings`, or nothing: an hour that is not a whole
+// number from 0 to 23, an overtime pay ratio that is not a decimal number
+// (digits with at most one point). Empty texts are allowed (not set).
+std::optional<GeneralSettingsProblem> FindGeneralSettingsProblem(const GeneralSettings& settings);
 
 // The settings of the first generalsetup row; empty texts and zero minutes
 // when there is no row or the table cannot be opened.

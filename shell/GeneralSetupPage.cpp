@@ -11,6 +11,7 @@
 #include "shell/PayrollPeriods.h"
 #include "model/GeneralSetupTable.h"
 #include "model/SchemaTables.h"
+#include "ui/MessageService.h"
 #include "ui/StoredText.h"
 
 namespace varnly::shell {
@@ -37,23 +38,31 @@ QSpinBox* MinuteSelector(QWidget* parent) {
 // before it asks for the settings.
 std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
 
+// Hours of the day: 0 to 23.
+constexpr int kHourLength = 2;
+
 int Length(std::string_view column) {
     return model::ColumnLength(model::generalsetup::kTable, column);
 }
 
 }  // namespace
 
+const QString GeneralSetupPage::kInvalidCaption = QStringLiteral("Invalid Entry");
+
 GeneralSetupPage::GeneralSetupPage(dbaccess::DatabaseConnection& connection, QWidget* parent)
     : SetupPage(parent),
       connection_(connection),
-      start_hour_(DigitsField(this, Length(model::generalsetup::kStartHour))),
+      start_hour_(DigitsField(this, kHourLength)),
       start_minute_(MinuteSelector(this)),
-      end_hour_(DigitsField(this, Length(model::generalsetup::kEndHour))),
+      end_hour_(DigitsField(this, kHourLength)),
       end_minute_(MinuteSelector(this)),
       period_(new QComboBox(this)),
       regular_hours_(DigitsField(this, Length(model::generalsetup::kPayrollPeriodRegularHours))),
       overtime_ratio_(new QLineEdit(this)) {
     overtime_ratio_->setMaxLength(Length(model::generalsetup::kPayrollOvertimePayRatio));
+    // Digits and one point: letters are refused as they are typed.
+    overtime_ratio_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), overtime_ratio_));
     for (QWidget* field : std::initializer_list<QWidget*>{
              start_hour_, start_minute_, end_hour_, end_minute_, regular_hours_, overtime_ratio_}) {
         field->setMaximumWidth(90);
@@ -105,6 +114,22 @@ GeneralSettings GeneralSetupPage::Settings() const {
     settings.regular_hours = Stored(regular_hours_->text());
     settings.payroll_period = PayrollPeriodCode(period_->currentIndex());
     return settings;
+}
+
+bool GeneralSetupPage::CanLeave() {
+    const std::optional<GeneralSettingsProblem> problem = FindGeneralSettingsProblem(Settings());
+    if (!problem) {
+        return true;
+    }
+    using Field = GeneralSettingsProblem::Field;
+    QLineEdit* field = problem->field == Field::kStartHour ? start_hour_
+                       : problem->field == Field::kEndHour ? end_hour_
+                                                           : overtime_ratio_;
+    ui::Messages().ShowMessage(QString::fromUtf8(problem->message), kInvalidCaption,
+                               ui::MessageButtons::Ok, ui::MessageIcon::Warning, this);
+    field->setFocus();
+    field->selectAll();
+    return false;
 }
 
 void GeneralSetupPage::Save() {

@@ -21,7 +21,12 @@ public:
 
     // Writes the fields into generalsetup (adding its row when missing);
     // silent when the table cannot be opened.
+    // False, telling the user, when a value must not be stored
+    // (FindGeneralSettingsProblem); the page then stays.
+    bool CanLeave() override;
     void Save() override;
+
+    static const QString kInvalidCaption;
 
     // The settings as the fields show them.
     GeneralSettings Settings() const;

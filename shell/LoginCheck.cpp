@@ -39,6 +39,11 @@ bool LegacyPasswordMatches(const std::string& encoded, const std::string& typed)
 
 }  // namespace
 
+const char* const LoginCheck::kUnreadableUsers =
+    "\n\nThe list of users cannot be read from the database: it may be damaged. Run \"qdmtool "
+    "verify\" on the database's data file to see what is wrong, then restore a backup or "
+    "rebuild the database.";
+
 LoginCheck::LoginCheck(dbaccess::DatabaseConnection& connection, std::string bootstrap_hash)
     : connection_(connection), bootstrap_hash_(Trimmed(bootstrap_hash)) {}
 
@@ -64,7 +69,10 @@ std::optional<LoginGrant> LoginCheck::Check(std::string_view user_name,
         if (text.empty()) {
             connection_.GetLastErrorText(text);
         }
-        Show(QString::fromStdString(text), QStringLiteral("Error looking up user profile."));
+        // The engine's text names only the step that failed: say what it
+        // means for the user and what to do.
+        Show(QString::fromStdString(text) + QString::fromUtf8(kUnreadableUsers),
+             QStringLiteral("Error looking up user profile."));
         return std::nullopt;
     }
 

@@ -42,6 +42,8 @@ public:
     std::optional<LoginGrant> Check(std::string_view user_name, std::string_view password);
 
     static constexpr const char* kAdministrator = "ADMIN";
+    // Follows the engine's text when the employee table cannot be opened.
+    static const char* const kUnreadableUsers;
 
 private:
     std::optional<LoginGrant> LoadAccessCode(const std::string& access_code_no,

@@ -1,5 +1,7 @@
 #include "shell/LoginDialog.h"
 
+#include "model/EmployeeTable.h"
+#include "model/SchemaTables.h"
 #include "resources/Artwork.h"
 
 #include <QFormLayout>
@@ -27,6 +29,7 @@ LoginDialog::LoginDialog(Check check, QWidget* parent)
     setWindowTitle(QString());
     setModal(true);
     password_->setEchoMode(QLineEdit::Password);
+    user_->setMaxLength(model::ColumnLength(model::employee::kTable, model::employee::kUserName));
     ok_->setDefault(true);
 
     auto* picture = new QLabel(this);

@@ -23,12 +23,14 @@ std::optional<std::string> MaintenanceCommands::ChooseFolder(const char* caption
 }
 
 void MaintenanceCommands::Backup() {
+    if (maintenance_.InNetworkMode(DatabaseMaintenance::kBackupOnServer)) return;
     if (const auto folder = ChooseFolder(kChooseBackupFolder)) {
         maintenance_.BackupTo(*folder);
     }
 }
 
 void MaintenanceCommands::Restore() {
+    if (maintenance_.InNetworkMode(DatabaseMaintenance::kRestoreOnServer)) return;
     if (!close_page_()) return;
     if (const auto folder = ChooseFolder(kChooseRestoreFolder)) {
         maintenance_.RestoreFrom(*folder);

@@ -67,6 +67,14 @@ public:
     // reads ImageFolder, then the value read at the last login.
     const std::string& ImageFolder() const { return image_folder_; }
 
+    // "Enable Debug Mode" / "Disable Debug Mode": every failure of the local
+    // engine is shown in a message box while on. Off at first.
+    void SetDebugMode(bool on) {
+        debug_mode_ = on;
+        connection_.SetDebugMode(on ? 1 : 0);
+    }
+    bool DebugMode() const { return debug_mode_; }
+
 private:
     dbaccess::DatabaseConnection connection_;
     MessageFailureDisplay failure_display_;
@@ -75,6 +83,7 @@ private:
     PermissionSet permissions_;
     std::string employee_no_;
     std::string image_folder_ = kDefaultImageFolder;
+    bool debug_mode_ = false;
 };
 
 // The session of the running application.

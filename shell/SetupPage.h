@@ -14,6 +14,11 @@ class SetupPage : public QWidget {
 public:
     using QWidget::QWidget;
 
+    // Whether the page can be left: a page whose typed values could not be
+    // stored says why (a message) and answers false; the dialog then keeps
+    // the page, with what was typed, instead of saving and destroying it.
+    virtual bool CanLeave() { return true; }
+
     // Writes what the user changed on the page. Pages report their own
     // failures, if at all; the dialog goes on either way.
     virtual void Save() = 0;

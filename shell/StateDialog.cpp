@@ -9,6 +9,7 @@
 #include "model/SchemaTables.h"
 #include "model/StatesTable.h"
 #include "shell/UpperCaseValidator.h"
+#include "ui/MessageService.h"
 #include "ui/StoredText.h"
 
 namespace varnly::shell {
@@ -23,6 +24,9 @@ QLineEdit* CapitalsField(QWidget* parent, int max_length) {
 }
 
 }  // namespace
+
+const QString StateDialog::kEmptyAbbreviation = QStringLiteral("Please enter a state abbreviation.");
+const QString StateDialog::kInvalidCaption = QStringLiteral("Invalid State");
 
 StateDialog::StateDialog(const QString& abbreviation, const QString& name, QWidget* parent)
     : QDialog(parent),
@@ -49,8 +53,15 @@ StateDialog::StateDialog(const QString& abbreviation, const QString& name, QWidg
     layout->addLayout(buttons);
     resize(360, sizeHint().height());
 
-    // A character the database cannot store keeps the dialog open.
+    // An empty code (the table's key) or a character the database cannot
+    // store keeps the dialog open.
     connect(ok_, &QPushButton::clicked, this, [this] {
+        if (Abbreviation().trimmed().isEmpty()) {
+            ui::Messages().ShowMessage(kEmptyAbbreviation, kInvalidCaption, ui::MessageButtons::Ok,
+                                       ui::MessageIcon::Warning, this);
+            abbreviation_->setFocus();
+            return;
+        }
         if (ui::CheckStorable({Abbreviation(), StateName()}, this)) {
             accept();
         }

@@ -8,7 +8,7 @@ class QPushButton;
 namespace varnly::shell {
 
 // The "State" dialog: a state's abbreviation (at most 15 characters) and name
-// (at most 60), both turned to capitals as typed. OK and Cancel; no checks.
+// (at most 60), both turned to capitals as typed. OK refuses an empty abbreviation.
 class StateDialog : public QDialog {
     Q_OBJECT
 
@@ -23,6 +23,10 @@ public:
     QLineEdit* NameField() const { return name_; }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* CancelButton() const { return cancel_; }
+
+    // OK with an empty abbreviation: the message and its caption.
+    static const QString kEmptyAbbreviation;
+    static const QString kInvalidCaption;
 
 private:
     QLineEdit* abbreviation_;

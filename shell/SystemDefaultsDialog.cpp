@@ -11,16 +11,15 @@
 #include "model/SchemaTables.h"
 #include "model/SystemDefaultsTable.h"
 #include "ui/MessageService.h"
+#include "ui/PlainTextLimit.h"
 #include "ui/StoredText.h"
 
 namespace varnly::shell {
 
 namespace {
 
-// Column length of system_defaults.cash_register_code.
-int CodeLength() {
-    return model::ColumnLength(model::system_defaults::kTable,
-                               model::system_defaults::kCashRegisterCode);
+int Length(std::string_view column) {
+    return model::ColumnLength(model::system_defaults::kTable, column);
 }
 
 }  // namespace
@@ -37,7 +36,8 @@ SystemDefaultsDialog::SystemDefaultsDialog(dbaccess::DatabaseConnection& connect
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(QStringLiteral("System Defaults..."));
-    code_->setMaxLength(CodeLength());
+    code_->setMaxLength(Length(model::system_defaults::kCashRegisterCode));
+    new ui::PlainTextLimit(note_, Length(model::system_defaults::kInvoiceNote));
     ok_->setDefault(true);
 
     auto* buttons = new QHBoxLayout;

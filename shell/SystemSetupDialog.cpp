@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "shell/SetupPage.h"
@@ -45,6 +46,12 @@ void SystemSetupDialog::ShowPage(int index) {
     if (index == index_ || index < 0) {
         return;
     }
+    if (page_ != nullptr && !page_->CanLeave()) {
+        // The page stays, with what was typed; so does its name in the list.
+        const QSignalBlocker blocker(list_);
+        list_->setCurrentRow(index_);
+        return;
+    }
     SaveAndDropPage();
     page_ = CreateSetupPage(index, context_, area_);
     index_ = index;
@@ -64,6 +71,9 @@ void SystemSetupDialog::SaveAndDropPage() {
 }
 
 void SystemSetupDialog::SaveAndClose() {
+    if (page_ != nullptr && !page_->CanLeave()) {
+        return;
+    }
     SaveAndDropPage();
     accept();
 }

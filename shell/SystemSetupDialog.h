@@ -15,8 +15,10 @@ class SetupPage;
 // The System Setup dialog: the page names on the left, the chosen page on the
 // right, OK under the list. It holds exactly one page at a time: choosing
 // another name saves and destroys the page shown and creates the chosen one;
-// OK saves the page and closes. Closing the window otherwise (Escape, the
-// close box) does not save the page. It opens on "Vendors".
+// OK saves the page and closes. A page that cannot be left (its typed values
+// could not be stored) stays, and so does the dialog. Closing the window
+// otherwise (Escape, the close box) does not save the page. It opens on
+// "Vendors".
 class SystemSetupDialog : public QDialog {
     Q_OBJECT
 

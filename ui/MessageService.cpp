@@ -40,13 +40,30 @@ const char* ToString(MessageIcon icon) {
     return "?";
 }
 
+MessageIcon ResolvedIcon(const QString& caption, MessageButtons buttons, MessageIcon icon) {
+    if (icon != MessageIcon::None) return icon;
+    if (buttons != MessageButtons::Ok) return MessageIcon::Question;
+    const auto mentions = [&caption](std::initializer_list<const char*> words) {
+        for (const char* word : words) {
+            if (caption.contains(QLatin1String(word), Qt::CaseInsensitive)) return true;
+        }
+        return false;
+    };
+    if (mentions({"error", "fail", "unable", "cannot", "lost"})) return MessageIcon::Error;
+    if (mentions({"warning", "invalid", "not available", "no ", "missing", "not found",
+                  "duplicate", "too "})) {
+        return MessageIcon::Warning;
+    }
+    return MessageIcon::Information;
+}
+
 MessageService::~MessageService() = default;
 
 MessageAnswer MessageService::ShowMessage(const QString& text, const QString& caption,
                                           MessageButtons buttons, MessageIcon icon,
                                           QWidget* parent) {
-    return DoShowMessage(text, caption.isEmpty() ? kApplicationTitle : caption, buttons, icon,
-                         parent);
+    const QString shown = caption.isEmpty() ? kApplicationTitle : caption;
+    return DoShowMessage(text, shown, buttons, ResolvedIcon(shown, buttons, icon), parent);
 }
 
 bool MessageService::AskYesNo(const QString& text, const QString& caption, QWidget* parent) {

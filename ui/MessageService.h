@@ -35,6 +35,13 @@ struct PrintDialogOptions {
     bool printToFile = false;
 };
 
+// The icon a box shows when its caller named none: the question icon for a
+// box that asks (more than one button), the error icon when the caption
+// speaks of an error or a failure, the warning icon for a refusal ("Invalid",
+// "Warning", "not available", ...), else the information icon. A named icon
+// is kept.
+MessageIcon ResolvedIcon(const QString& caption, MessageButtons buttons, MessageIcon icon);
+
 const char* ToString(MessageButtons buttons);
 const char* ToString(MessageAnswer answer);
 const char* ToString(MessageIcon icon);
@@ -44,7 +51,8 @@ public:
     virtual ~MessageService();
 
     // Shows `text` in a modal message box and returns the button pressed. An
-    // empty caption is replaced by kApplicationTitle. Closing the box without
+    // empty caption is replaced by kApplicationTitle; MessageIcon::None by
+    // ResolvedIcon's choice. Closing the box without
     // a button answers Cancel when the set has one, No for Yes/No, and Ok for
     // Ok alone.
     MessageAnswer ShowMessage(const QString& text, const QString& caption = {},

@@ -3,11 +3,15 @@
 #include "ui/InputBox.h"
 
 #include <QAbstractPrintDialog>
+#include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace varnly::ui {
 namespace {
@@ -25,30 +29,57 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
 
 }  // namespace
 
-MessageAnswer QtMessageService::DoShowMessage(const QString& text, const QString& caption,
-                                              MessageButtons buttons, MessageIcon icon,
-                                              QWidget* parent) {
-    QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::NoButton, parent);
+int QtMessageService::CaptionWidth(const QString& caption) {
+    // The title bar's font is the window manager's; a bold application font
+    // is a fair measure. The rest is room for its icon and buttons.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    constexpr int kTitleBarButtons = 140;
+    return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarButtons;
+}
+
+std::unique_ptr<QMessageBox> QtMessageService::BuildMessageBox(const QString& text,
+                                                               const QString& caption,
+                                                               MessageButtons buttons,
+                                                               MessageIcon icon,
+                                                               QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(ToQtIcon(icon), caption, text, QMessageBox::NoButton,
+                                             parent);
     QPushButton* escape = nullptr;
     switch (buttons) {
         case MessageButtons::Ok:
-            escape = box.addButton(QMessageBox::Ok);
+            escape = box->addButton(QMessageBox::Ok);
             break;
         case MessageButtons::OkCancel:
-            box.addButton(QMessageBox::Ok);
-            escape = box.addButton(QMessageBox::Cancel);
+            box->addButton(QMessageBox::Ok);
+            escape = box->addButton(QMessageBox::Cancel);
             break;
         case MessageButtons::YesNo:
-            box.addButton(QMessageBox::Yes);
-            escape = box.addButton(QMessageBox::No);
+            box->addButton(QMessageBox::Yes);
+            escape = box->addButton(QMessageBox::No);
             break;
         case MessageButtons::YesNoCancel:
-            box.addButton(QMessageBox::Yes);
-            box.addButton(QMessageBox::No);
-            escape = box.addButton(QMessageBox::Cancel);
+            box->addButton(QMessageBox::Yes);
+            box->addButton(QMessageBox::No);
+            escape = box->addButton(QMessageBox::Cancel);
             break;
     }
-    box.setEscapeButton(escape);
+    box->setEscapeButton(escape);
+    // QMessageBox sizes itself to its text; a spacer across its grid keeps
+    // it as wide as the caption.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        grid->addItem(new QSpacerItem(CaptionWidth(caption), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return box;
+}
+
+MessageAnswer QtMessageService::DoShowMessage(const QString& text, const QString& caption,
+                                              MessageButtons buttons, MessageIcon icon,
+                                              QWidget* parent) {
+    const std::unique_ptr<QMessageBox> owned = BuildMessageBox(text, caption, buttons, icon, parent);
+    QMessageBox& box = *owned;
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
         case QMessageBox::Ok: return MessageAnswer::Ok;

@@ -1,6 +1,7 @@
 #include "shell/AccessCodeCheckListView.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,16 @@ TEST_F(AccessCodeCheckListViewTest, HeldArrowRepeatsUntilReleased) {
 
     Click(&view_, view_.UpArrowRect().center());
     EXPECT_EQ(List().Selected(), released_at - 1);
+}
+
+TEST_F(AccessCodeCheckListViewTest, BothArrowButtonsAreDrawnAsButtonsNotSolidSquares) {
+    const QImage image = view_.grab().toImage();
+    const QColor face = view_.palette().button().color();
+    for (const QRect& button : {view_.UpArrowRect(), view_.DownArrowRect()}) {
+        ASSERT_FALSE(button.isEmpty());
+        // Inside the outline, away from the triangle in the middle.
+        EXPECT_EQ(image.pixelColor(button.topLeft() + QPoint(3, 3)), face) << button.y();
+    }
 }
 
 TEST_F(AccessCodeCheckListViewTest, NoArrowsWhenEveryRowFits) {

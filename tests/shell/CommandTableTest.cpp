@@ -140,7 +140,7 @@ TEST(CommandTable, MenusHoldEveryMenuCommandInOrderWithTheirSeparators) {
          "Miscellaneous Payroll Taxes", "-", "Enter Hours Worked By An Employee", "-",
          "Process Payroll"},
         {"&System", "Login", "Logout", "-", "E&xit"},
-        {"&Tools", "Loan Payment Calculator", "Calander", "Calculator"},
+        {"T&ools", "Loan Payment Calculator", "Calander", "Calculator"},
         {"&Help", "&About varnly...", "&Help"},
     };
     std::vector<std::vector<std::string>> actual;

@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "shell/DatabaseOpenFailure.h"
+#include "model/CompanyProfile.h"
 #include "shell/FirstRunSetup.h"
 #include "shell/LoginCheck.h"
 #include "tests/server/ServerProcess.h"
@@ -238,12 +239,15 @@ TEST_F(ConnectionProcedureTest, FirstStartCreatesTheDatabaseAndTheAdministratorP
         .Type("Pass-Word8")  // refused: not the same
         .Press(ui::MessageAnswer::Ok)
         .Type("Pass-Word9")
-        .Type(" Pass-Word9 ");
+        .Type(" Pass-Word9 ")
+        .Type("  ")  // refused: empty
+        .Press(ui::MessageAnswer::Ok)
+        .Type(" Millbrook Hardware ");
     ASSERT_TRUE(Run());
     EXPECT_EQ(messages_.PendingAnswers(), 0u);
     EXPECT_TRUE(messages_.ScriptProblems().isEmpty()) << messages_.ScriptProblems().join(";").toStdString();
     const auto& requests = messages_.Requests();
-    ASSERT_EQ(requests.size(), 7u);
+    ASSERT_EQ(requests.size(), 10u);
     EXPECT_EQ(requests[0].text, FirstRunSetup::kPrompt);
     EXPECT_TRUE(requests[0].password);
     EXPECT_EQ(requests[1].caption + "|" + requests[1].text,
@@ -251,8 +255,16 @@ TEST_F(ConnectionProcedureTest, FirstStartCreatesTheDatabaseAndTheAdministratorP
     EXPECT_EQ(requests[3].text, FirstRunSetup::kRepeatPrompt);
     EXPECT_TRUE(requests[3].password);
     EXPECT_EQ(requests[4].text, FirstRunSetup::kPasswordsDiffer);
+    EXPECT_EQ(requests[7].text, FirstRunSetup::kBusinessNamePrompt);
+    EXPECT_FALSE(requests[7].password);
+    EXPECT_EQ(requests[8].caption + "|" + requests[8].text,
+              QString("Business Name|") + FirstRunSetup::kEmptyBusinessName);
     EXPECT_EQ(connection_.IsConnected(), 1);
     EXPECT_FALSE(connection_.IsNetwork());
+    const auto profile = model::GetCompanyProfile(connection_);
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->company_name, "Millbrook Hardware");
+    EXPECT_EQ(profile->city, model::DefaultCompanyProfile().city);
 
     // ADMIN logs in with it, ignoring case, as employee "0" with every permission.
     const std::string hash = configuration_.BootstrapAdministratorPasswordHash();
@@ -295,7 +307,11 @@ TEST_F(ConnectionProcedureTest, CancelledFirstStartLeavesNothingBehind) {
 
     // The first start is offered again.
     messages_.Clear();
-    messages_.Type("x1").Type("x1");
+    messages_.Type("x1").Type("x1").CancelInput();  // no business name
+    EXPECT_FALSE(Run());
+    EXPECT_FALSE(configuration_.Exists());
+    EXPECT_FALSE(platform::FileExists(root_.File("c/varnly/varnly.qdb")));
+    messages_.Type("x1").Type("x1").Type("Shop");
     EXPECT_TRUE(Run());
 }
 

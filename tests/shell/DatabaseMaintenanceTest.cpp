@@ -1,5 +1,7 @@
 #include "shell/DatabaseMaintenance.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -93,14 +95,39 @@ TEST_F(DatabaseMaintenanceTest, BackupAndRestoreRoundTripTheDatabasesOwnFiles) {
 
     AddDepartments({"4"});
     ASSERT_TRUE(AllBytes(working) != original);
+    const auto latest = AllBytes(working);
     messages_.Clear();
-    messages_.Press(MessageAnswer::Ok);
+    // No to the question changes nothing.
+    messages_.Press(MessageAnswer::No);
+    EXPECT_FALSE(maintenance_.RestoreFrom(backup_folder_));
+    EXPECT_TRUE(AllBytes(working) == latest) << "files differ";
+    EXPECT_FALSE(platform::FileExists(maintenance_.ReplacedFolder()));
+    ASSERT_EQ(messages_.MessageBoxes().size(), 1u);
+    const auto question = messages_.MessageBoxes()[0];
+    EXPECT_EQ(question.caption, "Confirm Restore");
+    EXPECT_EQ(question.icon, ui::MessageIcon::Question);
+    const QString replaced = QString::fromStdString(root_.File("d/shop/before-restore"));
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^Replace the current database with the backup of "
+                                   "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d from ") +
+                    QRegularExpression::escape(QString::fromStdString(backup_folder_)) +
+                    QStringLiteral("\\? Everything entered since is lost.\n\nA copy of the "
+                                   "current database is kept in ") +
+                    QRegularExpression::escape(replaced) + QStringLiteral("\\.$"))
+                    .match(question.text)
+                    .hasMatch())
+        << question.text.toStdString();
+
+    messages_.Clear();
+    messages_.Press(MessageAnswer::Yes).Press(MessageAnswer::Ok);
     bool page_asked = false;
     ASSERT_TRUE(maintenance_.RestoreFrom(backup_folder_, [&] { return page_asked = true; }));
     EXPECT_TRUE(page_asked);
     EXPECT_EQ(Shown().back(), "Halvorn Software - Point-Of-Sale Inventory Control Software|"
                               "Database restored Successfully");
     EXPECT_TRUE(AllBytes(working) == original) << "files differ";
+    // The replaced files are kept: restoring from there undoes the restore.
+    EXPECT_TRUE(AllBytes(working.In(maintenance_.ReplacedFolder())) == latest) << "files differ";
     EXPECT_EQ(Departments(), "1;2;3;");
     EXPECT_TRUE(VerifyWorking().empty());
     EXPECT_TRUE(platform::FileExists(root_.File("d/shop/store.qdb")));
@@ -117,8 +144,9 @@ TEST_F(DatabaseMaintenanceTest, RestoreFailingHalfWayLeavesTheOldDatabase) {
     // The index file's copy fails after its first block: the data and
     // definition files were already copied in full.
     int64_t written = 0;
+    messages_.Press(MessageAnswer::Yes);
     platform::File::SetWriteFaultHook([&](const std::string& path, int64_t, size_t n) {
-        if (path.ends_with(".qix.copying")) {
+        if (path == working.Paths()[2] + ".copying") {
             written += static_cast<int64_t>(n);
             return written > 1;
         }
@@ -128,8 +156,8 @@ TEST_F(DatabaseMaintenanceTest, RestoreFailingHalfWayLeavesTheOldDatabase) {
     platform::File::SetWriteFaultHook(nullptr);
 
     EXPECT_FALSE(restored);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"Error copying index file|Error writing destination "
-                                                "file: " + working.Paths()[2]});
+    EXPECT_EQ(Shown().back(), "Error copying index file|Error writing destination file: " +
+                                  working.Paths()[2]);
     EXPECT_TRUE(AllBytes(working) == before) << "files differ";
     EXPECT_EQ(Departments(), "1;2;3;4;5;");
     EXPECT_TRUE(VerifyWorking().empty());
@@ -146,15 +174,16 @@ TEST_F(DatabaseMaintenanceTest, RestoreRefusesADatabaseInUse) {
     server::testing::ServerProcess server;
     ASSERT_TRUE(server.Start({"--database", working.Paths()[0], "--port", "0"}));
     // The server opens the database for each client it serves.
-    ASSERT_EQ(session_.Connection().CreateSocketWindow(kStore, "VARNLY", "127.0.0.1", server.Port()),
-              1);
-    ASSERT_EQ(testing::ShellTest::Value(session_.Connection(), "department", "identitydeptno", "4",
+    dbaccess::DatabaseConnection client;
+    ASSERT_EQ(client.CreateSocketWindow(kStore, "VARNLY", "127.0.0.1", server.Port()), 1);
+    ASSERT_EQ(testing::ShellTest::Value(client, "department", "identitydeptno", "4",
                                         "identitydeptno"),
               "4");
     messages_.Clear();
+    messages_.Press(MessageAnswer::Yes);
     EXPECT_FALSE(maintenance_.RestoreFrom(backup_folder_));
-    EXPECT_EQ(Shown(), std::vector<std::string>{"Error copying database file|Error creating "
-                                                "destination file: " + working.Paths()[0]});
+    EXPECT_EQ(Shown().back(), "Error copying database file|Error creating destination file: " +
+                                  working.Paths()[0]);
     EXPECT_TRUE(AllBytes(working) == before) << "files differ";
 }
 
@@ -186,7 +215,9 @@ TEST_F(DatabaseMaintenanceTest, RebuildKeepsEveryRowAndLogsOut) {
     ASSERT_TRUE(session_.Connect(configuration_));
     session_.LogIn({"7", PermissionSet::All()}, configuration_);
 
-    // No to the first or second question, or a page that refuses, changes nothing.
+    // No to the first or second question, or a page that refuses, changes
+    // nothing. Debug mode does not show the schema's expected refusals.
+    maintenance_.SetDebugMode(true);
     messages_.Press(MessageAnswer::No).Press(MessageAnswer::Yes).Press(MessageAnswer::No);
     EXPECT_FALSE(maintenance_.RebuildDatabase());
     EXPECT_FALSE(maintenance_.RebuildDatabase());
@@ -200,9 +231,14 @@ TEST_F(DatabaseMaintenanceTest, RebuildKeepsEveryRowAndLogsOut) {
     EXPECT_EQ(boxes[0].icon, ui::MessageIcon::Question);
     EXPECT_TRUE(boxes[0].text.startsWith("In order to rebuild the database, no other user"));
     EXPECT_TRUE(boxes[2].text.startsWith("WARNING!!!\n"));
-    EXPECT_TRUE(boxes[2].text.contains("copy the files (d:\\shop\\store.qdb,store.qdb, and store.qdf)"))
+    const std::string shop = root_.File("d/shop/store");
+    EXPECT_TRUE(boxes[2].text.contains(QString::fromStdString(
+        "use Backup on the toolbar, or copy its three files (" + shop + ".qdb, " + shop +
+        ".qdf and " + shop + ".qix)")))
         << boxes[2].text.toStdString();
 
+    EXPECT_TRUE(session_.DebugMode());
+    maintenance_.SetDebugMode(false);
     messages_.Clear();
     messages_.Press(MessageAnswer::Yes).Press(MessageAnswer::Yes).Press(MessageAnswer::Ok);
     ASSERT_TRUE(maintenance_.RebuildDatabase([] { return true; }));
@@ -213,15 +249,65 @@ TEST_F(DatabaseMaintenanceTest, RebuildKeepsEveryRowAndLogsOut) {
     EXPECT_TRUE(VerifyWorking().empty());
 }
 
-TEST_F(DatabaseMaintenanceTest, RebuildInNetworkModeFails) {
+TEST_F(DatabaseMaintenanceTest, RebuildOfADamagedDatabaseSaysSoInsteadOfDone) {
+    {
+        // One index entry of department 2 made to name department 7: the
+        // verifier finds the damage.
+        const std::string index = DatabaseFileSet::Of(kStore).Paths()[2];
+        std::string bytes = Bytes(index);
+        const std::string key = "identitydeptno          2";
+        const size_t at = bytes.find(key);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + key.size() - 1] = '7';
+        std::ofstream(index, std::ios::binary | std::ios::trunc) << bytes;
+        ASSERT_FALSE(VerifyWorking().empty());
+    }
+    ASSERT_TRUE(session_.Connect(configuration_));
+    session_.LogIn({"7", PermissionSet::All()}, configuration_);
+    messages_.Press(MessageAnswer::Yes).Press(MessageAnswer::Yes).Press(MessageAnswer::Ok);
+    EXPECT_TRUE(maintenance_.RebuildDatabase([] { return true; }));
+    const auto boxes = messages_.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].caption, "Rebuild Completed With Damage");
+    EXPECT_EQ(boxes[2].icon, ui::MessageIcon::Warning);
+    EXPECT_TRUE(boxes[2].text.startsWith("The rebuild is complete, but the database was damaged: "))
+        << boxes[2].text.toStdString();
+    EXPECT_TRUE(VerifyWorking().empty());
+}
+
+TEST_F(DatabaseMaintenanceTest, RebuildBackupAndRestoreInNetworkModeSaySoAndChangeNothing) {
+    ASSERT_TRUE(maintenance_.BackupTo(backup_folder_));
+    AddDepartments({"4"});
+    const DatabaseFileSet working = DatabaseFileSet::Of(kStore);
+    const auto before = AllBytes(working);
     server::testing::ServerProcess server;
-    ASSERT_TRUE(server.Start({"--database", root_.File("d/shop/store.qdb"), "--port", "0"}));
+    ASSERT_TRUE(server.Start({"--database", working.Paths()[0], "--port", "0"}));
     ASSERT_EQ(session_.Connection().CreateSocketWindow(kStore, "VARNLY", "127.0.0.1", server.Port()),
               1);
-    messages_.Press(MessageAnswer::Yes).Press(MessageAnswer::Yes).Press(MessageAnswer::Ok);
-    EXPECT_FALSE(maintenance_.RebuildDatabase());
-    EXPECT_EQ(Shown().back(), "Error rebuilding database|");
-    EXPECT_EQ(session_.Connection().IsConnected(), 0);
+    session_.LogIn({"7", PermissionSet::All()}, configuration_);
+    messages_.Clear();
+    EXPECT_FALSE(maintenance_.RebuildDatabase([] { return true; }));
+    EXPECT_TRUE(session_.LoggedIn());
+    EXPECT_EQ(session_.Connection().IsConnected(), 1);
+    session_.LogOut();
+
+    // Logged out, the configuration's mode decides.
+    ASSERT_TRUE(platform::IniFile::Write(configuration_.Path(), "CONNECTIONTYPE", "MultiUser", "Y"));
+    EXPECT_FALSE(maintenance_.BackupTo(root_.File("elsewhere")));
+    EXPECT_FALSE(maintenance_.RestoreFrom(backup_folder_));
+    EXPECT_EQ(Shown(), (std::vector<std::string>{
+                           std::string("Database on the server|") +
+                               DatabaseMaintenance::kRebuildOnServer,
+                           std::string("Database on the server|") +
+                               DatabaseMaintenance::kBackupOnServer,
+                           std::string("Database on the server|") +
+                               DatabaseMaintenance::kRestoreOnServer}));
+    EXPECT_EQ(messages_.MessageBoxes()[0].text.toStdString(),
+              "Rebuild the database on the server with qdmtool rebuild while no register is "
+              "connected.");
+    EXPECT_TRUE(AllBytes(working) == before) << "files differ";
+    EXPECT_FALSE(platform::FileExists(root_.File("elsewhere")));
+    EXPECT_FALSE(platform::FileExists(maintenance_.ReplacedFolder()));
 }
 
 TEST_F(DatabaseMaintenanceTest, BlankDatabaseIsMadeAfreshEachTime) {

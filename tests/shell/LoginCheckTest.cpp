@@ -4,6 +4,7 @@
 
 #include "model/LocationText.h"
 #include "model/PasswordHash.h"
+#include "platform/FileSystem.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -158,6 +159,24 @@ TEST_P(LoginCheckTest, BootstrapAdministratorOnlyWithoutAnAdminEmployee) {
     EXPECT_FALSE(Login("clerk2", "start-here", bootstrap));  // only the name ADMIN
     EXPECT_FALSE(Login("admin", "", ""));                    // empty setting: disabled
     EXPECT_EQ(Shown(), std::vector<std::string>(3, "Invalid User|Invalid user"));
+}
+
+using LoginCheckFailureTest = testing::ShellTest;
+
+TEST_F(LoginCheckFailureTest, AnUnreadableUserListIsExplained) {
+    ASSERT_TRUE(platform::MakeFolder(root_.File("c/varnly")));
+    dbaccess::DatabaseConnection connection;
+    // A database without the employee table: its open fails.
+    ASSERT_EQ(connection.Create(Configuration::kDefaultDatabaseFile), 1);
+    ASSERT_EQ(connection.OpenDatabase(Configuration::kDefaultDatabaseFile, "VARNLY"), 1);
+    EXPECT_FALSE(LoginCheck(connection, "").Check("clerk", "secret"));
+    const auto boxes = messages_.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error looking up user profile.");
+    EXPECT_EQ(boxes[0].icon, ui::MessageIcon::Error);
+    EXPECT_TRUE(boxes[0].text.endsWith(LoginCheck::kUnreadableUsers)) << boxes[0].text.toStdString();
+    EXPECT_GT(boxes[0].text.size(), QString(LoginCheck::kUnreadableUsers).size())
+        << "the engine's text comes first";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LoginCheckTest, ::testing::Values(Mode::Local, Mode::Network),

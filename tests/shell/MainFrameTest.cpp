@@ -152,8 +152,9 @@ void LogInWhenTheLoginShows(const QString& password, int tries = 2000) {
 }
 
 TEST_F(MainFrameTest, FirstStartCreatesTheDatabaseAndLogsInTheAdministrator) {
-    // No configuration file and no database: the password is asked twice.
-    messages_.Type(kPassword).Type(kPassword);
+    // No configuration file and no database: the password is asked twice,
+    // then the business name.
+    messages_.Type(kPassword).Type(kPassword).Type("Millbrook Hardware");
     LogInWhenAsked(kPassword);
     CMainFrame frame(session_);
     EXPECT_FALSE(frame.IsLoggedIn());
@@ -325,7 +326,7 @@ TEST_F(MainFrameTest, MenuAndToolbarAreBuiltFromTheCommandTable) {
     QStringList titles;
     for (QAction* menu : frame.menuBar()->actions()) titles << menu->text();
     EXPECT_EQ(titles, QStringList({"Se&tup", "Miscellaneous", "&Banking", "Utility", "&Reports",
-                                   "&Payroll", "&System", "&Tools", "&Help"}));
+                                   "&Payroll", "&System", "T&ools", "&Help"}));
     QStringList tips;
     for (QAction* action : frame.ToolBar()->actions()) {
         if (action->isSeparator()) {
@@ -490,12 +491,13 @@ TEST_F(MainFrameTest, RebuildFromTheMenuKeepsAllDataAndLogsOut) {
     EXPECT_EQ(boxes[0].text, kRebuildQuestion);
     EXPECT_EQ(boxes[0].caption, "Confirm Rebuild");
     EXPECT_EQ(boxes[0].buttons, ui::MessageButtons::YesNo);
-    EXPECT_EQ(boxes[1].text,
+    const std::string files = platform::MapPath("c:\\varnly\\varnly");
+    EXPECT_EQ(boxes[1].text.toStdString(),
               "WARNING!!!\nSince this process involves rearranging all of your data, we "
               "recommend that you backup your database before proceeding.\nTo backup the "
-              "database, copy the files (c:\\varnly\\varnly.qdb,varnly.qdb, and varnly.qdf) to "
-              "a zip disk, or to any backup storage disk that you normally use to backup your "
-              "database.\n\nContinue?");
+              "database, log out and use Backup on the toolbar, or copy its three files (" +
+                  files + ".qdb, " + files + ".qdf and " + files +
+                  ".qix) to any backup storage that you normally use.\n\nContinue?");
     EXPECT_EQ(Shown()[2], "Done!|Rebuild Completed");
     EXPECT_TRUE(messages_.ScriptProblems().isEmpty());
     // The rebuild logged the user out and left the connection closed.
@@ -567,10 +569,15 @@ TEST_F(MainFrameTest, BackupToAFolderAndRestoreFromIt) {
     AddRows(Configuration::kDefaultDatabaseFile, "customers",
             {{{"identitycustomerno", "2"}, {"customerfname", "Lost"}}});
     messages_.Clear();
-    messages_.Choose(QString::fromStdString(folder)).Press(ui::MessageAnswer::Ok);
+    messages_.Choose(QString::fromStdString(folder))
+        .Press(ui::MessageAnswer::Yes)
+        .Press(ui::MessageAnswer::Ok);
     frame.Action(CommandId::Restore)->trigger();
-    EXPECT_EQ(Shown(), std::vector<std::string>{ui::kApplicationTitle.toStdString() +
-                                                "|Database restored Successfully"});
+    ASSERT_EQ(Shown().size(), 2u);
+    EXPECT_TRUE(Shown()[0].starts_with("Confirm Restore|Replace the current database with the "
+                                       "backup of "))
+        << Shown()[0];
+    EXPECT_EQ(Shown()[1], ui::kApplicationTitle.toStdString() + "|Database restored Successfully");
     dbaccess::DatabaseConnection check;
     ASSERT_EQ(check.OpenDatabase(Configuration::kDefaultDatabaseFile, "CHECK"), 1);
     EXPECT_EQ(Value(check, "customers", "identitycustomerno", "1", "customerfname"), "Kept");
@@ -680,9 +687,9 @@ TEST_F(MainFrameTest, ScreensOfLaterVersionsSayTheyAreNotAvailable) {
     EXPECT_EQ(Shown(),
               (std::vector<std::string>{
                   std::string(ui::kApplicationTitle.toStdString()) +
-                      "|\"Daily Report\" is not available in this version.",
+                      "|\"Daily Reports\" is not available in this version.",
                   std::string(ui::kApplicationTitle.toStdString()) +
-                      "|\"Payroll\" is not available in this version."}));
+                      "|\"Process Payroll\" is not available in this version."}));
 }
 
 TEST_F(MainFrameTest, DebugModeShowsEngineFailuresUntilSwitchedOff) {
@@ -695,13 +702,20 @@ TEST_F(MainFrameTest, DebugModeShowsEngineFailuresUntilSwitchedOff) {
         EXPECT_FALSE(rows.Open("no_such_table"));
     };
 
+    QAction* enable = frame.Action(CommandId::EnableDebugMode);
+    QAction* disable = frame.Action(CommandId::DisableDebugMode);
     fail_once();
     EXPECT_TRUE(messages_.MessageBoxes().empty());
+    EXPECT_TRUE(disable->isChecked() && !enable->isChecked()) << "the state shows as a check mark";
     messages_.Press(ui::MessageAnswer::Ok);
-    frame.Action(CommandId::EnableDebugMode)->trigger();
+    enable->trigger();
+    EXPECT_TRUE(enable->isChecked() && !disable->isChecked());
+    enable->trigger();  // again: stays on
+    EXPECT_TRUE(enable->isChecked());
     fail_once();
     ASSERT_EQ(messages_.MessageBoxes().size(), 1u);
-    frame.Action(CommandId::DisableDebugMode)->trigger();
+    disable->trigger();
+    EXPECT_TRUE(disable->isChecked() && !enable->isChecked());
     fail_once();
     EXPECT_EQ(messages_.MessageBoxes().size(), 1u);
 }

@@ -249,23 +249,63 @@ TEST_F(SetupGridPagesTest, EditShowsTheRowsPermissionsAndWritesThemBack) {
     EXPECT_EQ(testing::RowCount(connection_, "accesslevel"), 1);
 }
 
-TEST_F(SetupGridPagesTest, DeletedAccessCodeIsStoredWhenThePageIsLeft) {
+TEST_F(SetupGridPagesTest, ConfirmedAccessCodeDeleteIsStoredAtOnceAndSurvivesEscape) {
     AddRow("accesslevel", {{"identityaccesscodeno", "3"}, {"accesscode", "TEMP"}});
+    AddRow("accesslevel", {{"identityaccesscodeno", "4"}, {"accesscode", "KEEP"}});
+    {
+        SystemSetupDialog dialog(connection_);
+        auto* page = Open<AccessLevelsPage>(dialog, SetupPageId::kAccessLevels);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->Grid()->FindRow("accesscode", "TEMP", true));
+        messages_.Press(ui::MessageAnswer::No).Press(ui::MessageAnswer::Yes);
+        Click(page->DeleteButton());
+        EXPECT_EQ(testing::RowCount(connection_, "accesslevel"), 2) << "No keeps the row";
+        EXPECT_EQ(page->Grid()->Model().ShownRowCount(), 2);
+        Click(page->DeleteButton());
+        ASSERT_EQ(messages_.MessageBoxes().size(), 2u);
+        EXPECT_EQ(messages_.MessageBoxes()[0].text,
+                  "Are you sure you want to delete the selected access code?");
+        EXPECT_EQ(messages_.MessageBoxes()[0].caption, "Confirm deletion");
+        EXPECT_EQ(testing::RowCount(connection_, "accesslevel"), 1) << "stored at once";
+        // The status band counts what the grid shows, not the recordset's
+        // rows marked deleted.
+        EXPECT_EQ(page->Grid()->Model().ShownRowCount(), 1);
+        dialog.reject();  // Escape: no save step
+    }
+    EXPECT_EQ(Access("TEMP", "identityaccesscodeno"), "<missing>");
+    EXPECT_EQ(Access("KEEP", "identityaccesscodeno"), "4");
+}
+
+TEST_F(SetupGridPagesTest, AccessCodeNamedLikeAnotherIsRefusedInTheDialog) {
+    AddRow("accesslevel", {{"identityaccesscodeno", "3"}, {"accesscode", "CLERK"}});
+    AddRow("accesslevel", {{"identityaccesscodeno", "4"}, {"accesscode", "OWNER"}});
     SystemSetupDialog dialog(connection_);
     auto* page = Open<AccessLevelsPage>(dialog, SetupPageId::kAccessLevels);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(page->Grid()->FindRow("accesscode", "TEMP", true));
-    messages_.Press(ui::MessageAnswer::No).Press(ui::MessageAnswer::Yes);
-    Click(page->DeleteButton());
-    EXPECT_EQ(page->Grid()->CurrentRow(), 0) << "No keeps the row";
-    Click(page->DeleteButton());
-    ASSERT_EQ(messages_.MessageBoxes().size(), 2u);
-    EXPECT_EQ(messages_.MessageBoxes()[0].text,
-              "Are you sure you want to delete the selected access code?");
-    EXPECT_EQ(messages_.MessageBoxes()[0].caption, "Confirm deletion");
-    EXPECT_EQ(testing::RowCount(connection_, "accesslevel"), 1) << "not stored yet";
-    Open<StatesPage>(dialog, SetupPageId::kStates);
-    EXPECT_EQ(testing::RowCount(connection_, "accesslevel"), 0);
+    Answer<AccessCodePropertiesDialog>([](AccessCodePropertiesDialog* d) {
+        TypeText(d->CodeField(), "clerk");
+        Click(d->OkButton());  // refused: the dialog stays
+        EXPECT_TRUE(d->isVisible());
+        d->CodeField()->setText("CASHIER");
+    });
+    page->AddAccessCode();
+    ASSERT_EQ(messages_.MessageBoxes().size(), 1u);
+    EXPECT_EQ(messages_.MessageBoxes()[0].text, "An access code named CLERK already exists.");
+    EXPECT_EQ(testing::RowCount(connection_, "accesslevel"), 3);
+    EXPECT_NE(Access("CASHIER", "identityaccesscodeno"), "<missing>");
+
+    // Keeping its own name is no duplicate.
+    ASSERT_TRUE(page->Grid()->FindRow("accesscode", "OWNER", true));
+    Answer<AccessCodePropertiesDialog>([](AccessCodePropertiesDialog*) {});
+    page->EditAccessCode();
+    EXPECT_EQ(messages_.MessageBoxes().size(), 1u);
+    EXPECT_EQ(Access("OWNER", "identityaccesscodeno"), "4");
+}
+
+TEST(GridStatusTextTest, CountsRowsInTheSingularForOne) {
+    EXPECT_EQ(controls::GridModel::StatusText(0), " (Total Rows: 0 rows)");
+    EXPECT_EQ(controls::GridModel::StatusText(1), " (Total Rows: 1 row)");
+    EXPECT_EQ(controls::GridModel::StatusText(49), " (Total Rows: 49 rows)");
 }
 
 TEST_F(SetupGridPagesTest, AccessCodeWithoutANumberIsReportedAndNotAdded) {

@@ -5,7 +5,7 @@
 
 #include "model/CompanyProfile.h"
 #include "model/LocationText.h"
-#include "shell/CompanyContactEditor.h"
+#include "shell/CompanyProfileEditor.h"
 #include "shell/GeneralSettings.h"
 #include "shell/PayrollPeriods.h"
 #include "shell/SystemDefaults.h"
@@ -32,6 +32,31 @@ TEST(PayrollPeriods, CodesMapToNamesIgnoringCase) {
     EXPECT_EQ(PayrollPeriodCode(6), "H");
     EXPECT_EQ(PayrollPeriodCode(-1), "");
     EXPECT_EQ(PayrollPeriodCode(8), "");
+}
+
+TEST(GeneralSettingsProblems, HoursAndTheOvertimeRatioMustBeNumbersInRange) {
+    using Field = GeneralSettingsProblem::Field;
+    const struct {
+        const char* start_hour;
+        const char* end_hour;
+        const char* ratio;
+        std::optional<Field> field;
+    } cases[] = {
+        {"", "", "", std::nullopt},           {"0", "23", "1.5", std::nullopt},
+        {"08", "18", "2", std::nullopt},      {"24", "", "", Field::kStartHour},
+        {"123456", "", "", Field::kStartHour}, {"", "99", "", Field::kEndHour},
+        {"", "", "1.5ab", Field::kOvertimePayRatio}, {"", "", "1.5.1", Field::kOvertimePayRatio},
+        {"", "", ".", Field::kOvertimePayRatio},     {"", "", ".5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        GeneralSettings settings;
+        settings.start_hour = c.start_hour;
+        settings.end_hour = c.end_hour;
+        settings.overtime_pay_ratio = c.ratio;
+        const auto problem = FindGeneralSettingsProblem(settings);
+        EXPECT_EQ(problem ? std::optional<Field>(problem->field) : std::nullopt, c.field)
+            << c.start_hour << "|" << c.end_hour << "|" << c.ratio;
+    }
 }
 
 using GeneralSettingsTest = RetailDatabaseTest;
@@ -79,17 +104,17 @@ TEST_F(SystemDefaultsTest, SavingCreatesExactlyOneRowAndThenUpdatesIt) {
               (SystemDefaults{"No refunds after 30 days", "7"}));
 }
 
-class CompanyContactEditorTest : public RetailDatabaseTest {
+class CompanyProfileEditorTest : public RetailDatabaseTest {
 protected:
     engine::LocationInformation Stored() {
         engine::LocationInformation stored;
         EXPECT_EQ(connection_.GetLocationInformation(stored), 1);
         return stored;
     }
-    CompanyContactEditor editor_;
+    CompanyProfileEditor editor_;
 };
 
-TEST_F(CompanyContactEditorTest, ChangedFaxIsStoredEncodedAndTheOtherTextsStayAsRead) {
+TEST_F(CompanyProfileEditorTest, ChangedFaxIsStoredEncodedAndTheOtherTextsStayAsRead) {
     // A name stored by another tool, not in the encoded form: it must come
     // back byte for byte, not decoded and encoded again.
     engine::LocationInformation raw = Stored();
@@ -99,8 +124,9 @@ TEST_F(CompanyContactEditorTest, ChangedFaxIsStoredEncodedAndTheOtherTextsStayAs
     const auto shown = editor_.Load(connection_);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->telephone, model::DefaultCompanyProfile().telephone);
-    EXPECT_EQ(editor_.Save(connection_, shown->telephone, "(555) 123-4567", shown->email),
-              CompanyContactEditor::SaveResult::kSaved);
+    model::CompanyProfile changed = *shown;
+    changed.fax = "(555) 123-4567";
+    EXPECT_EQ(editor_.Save(connection_, changed), CompanyProfileEditor::SaveResult::kSaved);
     const engine::LocationInformation after = Stored();
     EXPECT_EQ(after.company_name, "plain $$#$$ name");
     EXPECT_EQ(after.address, raw.address);
@@ -109,32 +135,50 @@ TEST_F(CompanyContactEditorTest, ChangedFaxIsStoredEncodedAndTheOtherTextsStayAs
     EXPECT_EQ(model::GetCompanyProfile(connection_)->fax, "(555) 123-4567");
 }
 
-TEST_F(CompanyContactEditorTest, UnchangedTextsIgnoringCaseWriteNothing) {
+TEST_F(CompanyProfileEditorTest, UnchangedTextsIgnoringCaseWriteNothing) {
     const auto shown = editor_.Load(connection_);
     ASSERT_TRUE(shown);
     engine::LocationInformation raw = Stored();
     raw.fax = "behind the page";
     ASSERT_EQ(connection_.SetLocationInformation(raw), 1);
-    std::string email = shown->email;
-    for (char& c : email) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(editor_.Save(connection_, shown->telephone, shown->fax, email),
-              CompanyContactEditor::SaveResult::kUnchanged);
+    model::CompanyProfile same = *shown;
+    for (char& c : same.email) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(editor_.Save(connection_, same), CompanyProfileEditor::SaveResult::kUnchanged);
     EXPECT_EQ(Stored().fax, "behind the page");
 }
 
-TEST_F(CompanyContactEditorTest, TextTooLongOnceEncodedIsRefusedWhole) {
+TEST_F(CompanyProfileEditorTest, TextTooLongOnceEncodedIsRefusedWhole) {
     const auto shown = editor_.Load(connection_);
     ASSERT_TRUE(shown);
     const engine::LocationInformation before = Stored();
     // 19 characters typed; each apostrophe takes five once encoded.
-    EXPECT_EQ(editor_.Save(connection_, "555-0199", "O'Neil's 'fax' line", shown->email),
-              CompanyContactEditor::SaveResult::kTooLong);
+    model::CompanyProfile changed = *shown;
+    changed.telephone = "555-0199";
+    changed.fax = "O'Neil's 'fax' line";
+    EXPECT_EQ(editor_.TooLongSlot(changed), std::optional<size_t>(6));
+    EXPECT_EQ(editor_.Save(connection_, changed), CompanyProfileEditor::SaveResult::kTooLong);
     const engine::LocationInformation after = Stored();
     EXPECT_EQ(after.telephone, before.telephone);
     EXPECT_EQ(after.fax, before.fax);
-    EXPECT_EQ(editor_.Save(connection_, "555-0199", shown->fax, shown->email),
-              CompanyContactEditor::SaveResult::kSaved);
+    changed.fax = shown->fax;
+    EXPECT_EQ(editor_.TooLongSlot(changed), std::nullopt);
+    EXPECT_EQ(editor_.Save(connection_, changed), CompanyProfileEditor::SaveResult::kSaved);
     EXPECT_EQ(model::GetCompanyProfile(connection_)->telephone, "555-0199");
+}
+
+TEST_F(CompanyProfileEditorTest, NameAddressCityStateAndZipAreStoredEncoded) {
+    ASSERT_TRUE(editor_.Load(connection_));
+    const model::CompanyProfile shop{"O'Hara Hardware", "12 Quay Street", "Millbrook", "NY",
+                                     "12545", "555-0100", "555-0101", "shop@example.com"};
+    EXPECT_EQ(editor_.Save(connection_, shop), CompanyProfileEditor::SaveResult::kSaved);
+    const auto read = model::GetCompanyProfile(connection_);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->company_name, "O'Hara Hardware");
+    EXPECT_EQ(read->address, "12 Quay Street");
+    EXPECT_EQ(read->city, "Millbrook");
+    EXPECT_EQ(read->state, "NY");
+    EXPECT_EQ(read->zip_code, "12545");
+    EXPECT_EQ(Stored().company_name, *model::EncodeLocationTextFor("O'Hara Hardware", 100));
 }
 
 }  // namespace

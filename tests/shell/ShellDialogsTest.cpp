@@ -66,6 +66,11 @@ TEST(AboutDialog, ShowsTheProgramsTexts) {
     EXPECT_EQ(about.NameLabel()->text(), "Point of Sale Software.");
     EXPECT_EQ(about.PurposeLabel()->text(),
               "An inventory management system targeted for small retailers/merchants.");
+    bool versioned = false;
+    for (const QLabel* label : about.findChildren<QLabel*>()) {
+        versioned = versioned || label->text() == "varnly " + LoginDialog::kVersionText;
+    }
+    EXPECT_TRUE(versioned) << "the program's name and version";
     about.open();
     SaveScreenshot(&about, "about_box");
     Click(about.OkButton());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetDriver.h"
+#include "ui/ScriptedMessageService.h"
 
 namespace varnly::shell {
 namespace {
@@ -27,6 +28,24 @@ TEST(StateDialog, TypedTextTurnsToCapitalsWithinTheColumnLengths) {
     EXPECT_EQ(dialog.StateName(), "QUEBEC");
     EXPECT_EQ(dialog.NameField()->maxLength(), 60);
     SaveScreenshot(&dialog, "state_dialog");
+    Click(dialog.OkButton());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(StateDialog, AnEmptyAbbreviationIsRefusedAndTheDialogStays) {
+    ui::ScriptedMessageService messages;
+    ui::ScopedMessageService scoped(messages);
+    StateDialog dialog;
+    dialog.show();
+    for (const char* typed : {"", "   "}) {
+        dialog.AbbreviationField()->setText(typed);
+        Click(dialog.OkButton());
+        EXPECT_TRUE(dialog.isVisible()) << "'" << typed << "'";
+    }
+    ASSERT_EQ(messages.MessageBoxes().size(), 2u);
+    EXPECT_EQ(messages.MessageBoxes()[0].text, StateDialog::kEmptyAbbreviation);
+    EXPECT_EQ(messages.MessageBoxes()[0].caption, "Invalid State");
+    TypeText(dialog.AbbreviationField(), "yt");
     Click(dialog.OkButton());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,25 @@ TEST_F(SystemDefaultsDialogTest, OkCreatesExactlyOneRowThenUpdatesIt) {
     EXPECT_EQ(testing::FirstRowValue(connection_, "system_defaults", "cash_register_code"), "7");
     EXPECT_EQ(testing::FirstRowValue(connection_, "system_defaults", "invoice_note"),
               "Thank you for shopping with us");
+}
+
+TEST_F(SystemDefaultsDialogTest, TheNoteTakesNoMoreThanItsColumnHolds) {
+    SystemDefaultsDialog dialog(connection_);
+    dialog.show();
+    QPlainTextEdit* note = dialog.InvoiceNoteField();
+    note->setPlainText(QString(250, QLatin1Char('a')));
+    note->moveCursor(QTextCursor::Start);
+    // Typed at the start: the characters beyond 255 are refused where they
+    // are typed, the text already there stays whole.
+    TypeText(note, "0123456789");
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("01234") + QString(250, QLatin1Char('a')));
+    note->moveCursor(QTextCursor::End);
+    note->insertPlainText(QStringLiteral("pasted"));
+    EXPECT_EQ(note->toPlainText().size(), 255);
+    EXPECT_TRUE(note->toPlainText().endsWith(QLatin1Char('a')));
+    Click(dialog.OkButton());
+    EXPECT_EQ(testing::FirstRowValue(connection_, "system_defaults", "invoice_note"),
+              "01234" + std::string(250, 'a'));
 }
 
 TEST_F(SystemDefaultsDialogTest, CancelWritesNothing) {

@@ -106,6 +106,31 @@ TEST_F(SystemSetupDialogTest, GeneralSetupShowsANewDatabaseEmptyAndSavesWhenLeft
     EXPECT_TRUE(messages_.Requests().empty());
 }
 
+TEST_F(SystemSetupDialogTest, GeneralSetupRefusesAnHourOutOfRangeAndKeepsThePage) {
+    SystemSetupDialog dialog(connection_);
+    dialog.show();
+    Choose(dialog, SetupPageId::kGeneralSetup);
+    auto* page = Shown<GeneralSetupPage>(dialog);
+    ASSERT_NE(page, nullptr);
+    TypeText(page->StartHourField(), "123456");
+    TypeText(page->OvertimeRatioField(), "1.5ab");
+    EXPECT_EQ(page->StartHourField()->text(), "12") << "two digits at most";
+    EXPECT_EQ(page->OvertimeRatioField()->text(), "1.5") << "letters refused as typed";
+    page->StartHourField()->setText("99");
+    dialog.PageList()->setCurrentRow(static_cast<int>(SetupPageId::kStates));
+    ASSERT_EQ(messages_.MessageBoxes().size(), 1u);
+    EXPECT_EQ(messages_.MessageBoxes()[0].text.toStdString(),
+              "The start hour must be a whole number from 0 to 23.");
+    EXPECT_EQ(messages_.MessageBoxes()[0].caption, GeneralSetupPage::kInvalidCaption);
+    EXPECT_EQ(dialog.CurrentPage(), page);
+    EXPECT_EQ(page->OvertimeRatioField()->text(), "1.5");
+    EXPECT_EQ(testing::RowCount(connection_, "generalsetup"), 0);
+    page->StartHourField()->setText("9");
+    dialog.PageList()->setCurrentRow(static_cast<int>(SetupPageId::kStates));
+    EXPECT_EQ(ReadGeneralSettings(connection_).start_hour, "9");
+    EXPECT_EQ(ReadGeneralSettings(connection_).overtime_pay_ratio, "1.5");
+}
+
 TEST_F(SystemSetupDialogTest, GeneralSetupShowsTheStoredRow) {
     AddRow("generalsetup", {{"starthour", "9"},
                             {"startminute", "30"},
@@ -127,7 +152,7 @@ TEST_F(SystemSetupDialogTest, GeneralSetupShowsTheStoredRow) {
     EXPECT_EQ(page->OvertimeRatioField()->text(), "2");
 }
 
-TEST_F(SystemSetupDialogTest, CompanyProfileSavesAChangedFaxAndNothingWhenUnchanged) {
+TEST_F(SystemSetupDialogTest, CompanyProfileSavesChangedTextsAndNothingWhenUnchanged) {
     SystemSetupDialog dialog(connection_);
     dialog.show();
     Choose(dialog, SetupPageId::kCompanyProfile);
@@ -136,12 +161,19 @@ TEST_F(SystemSetupDialogTest, CompanyProfileSavesAChangedFaxAndNothingWhenUnchan
     const model::CompanyProfile profile = model::DefaultCompanyProfile();
     EXPECT_EQ(page->NameField()->text().toStdString(), profile.company_name);
     EXPECT_EQ(page->ZipCodeField()->text().toStdString(), profile.zip_code);
-    EXPECT_TRUE(page->NameField()->isReadOnly());
-    EXPECT_TRUE(page->CityField()->isReadOnly());
-    EXPECT_FALSE(page->FaxField()->isReadOnly());
-    EXPECT_EQ(page->TelephoneField()->maxLength(), 19);
-    EXPECT_EQ(page->FaxField()->maxLength(), 19);
-    EXPECT_EQ(page->EmailField()->maxLength(), 254);
+    // Every field is editable and takes no more than its stored slot holds.
+    const std::vector<std::pair<QLineEdit*, int>> lengths = {
+        {page->NameField(), 99}, {page->AddressField(), 149}, {page->CityField(), 49},
+        {page->StateField(), 19}, {page->ZipCodeField(), 19}, {page->TelephoneField(), 19},
+        {page->FaxField(), 19},  {page->EmailField(), 99}};
+    for (const auto& [field, length] : lengths) {
+        EXPECT_FALSE(field->isReadOnly());
+        EXPECT_EQ(field->maxLength(), length);
+    }
+    page->NameField()->clear();
+    TypeText(page->NameField(), "Millbrook Hardware");
+    page->CityField()->clear();
+    TypeText(page->CityField(), "Millbrook");
     page->FaxField()->clear();
     TypeText(page->FaxField(), "(555) 010-9999");
     SaveScreenshot(&dialog, "system_setup_company_profile");
@@ -149,8 +181,11 @@ TEST_F(SystemSetupDialogTest, CompanyProfileSavesAChangedFaxAndNothingWhenUnchan
 
     Choose(dialog, SetupPageId::kGeneralSetup);
     const engine::LocationInformation after = StoredLocation();
-    EXPECT_EQ(model::GetCompanyProfile(connection_)->fax, "(555) 010-9999");
-    EXPECT_EQ(after.company_name, before.company_name);
+    const auto stored = model::GetCompanyProfile(connection_);
+    EXPECT_EQ(stored->fax, "(555) 010-9999");
+    EXPECT_EQ(stored->company_name, "Millbrook Hardware");
+    EXPECT_EQ(stored->city, "Millbrook");
+    EXPECT_EQ(after.address, before.address);
     EXPECT_EQ(after.telephone, before.telephone);
 
     // Unchanged: something written behind the page's back stays.
@@ -163,18 +198,37 @@ TEST_F(SystemSetupDialogTest, CompanyProfileSavesAChangedFaxAndNothingWhenUnchan
     EXPECT_TRUE(messages_.Requests().empty());
 }
 
-TEST_F(SystemSetupDialogTest, CompanyTextTooLongToStoreIsReportedAndNotWritten) {
+TEST_F(SystemSetupDialogTest, CompanyTextTooLongToStoreKeepsThePageAndWhatWasTyped) {
     SystemSetupDialog dialog(connection_);
+    dialog.show();
     Choose(dialog, SetupPageId::kCompanyProfile);
     auto* page = Shown<CompanyProfilePage>(dialog);
     ASSERT_NE(page, nullptr);
     const engine::LocationInformation before = StoredLocation();
-    page->FaxField()->setText("'''''");
-    Choose(dialog, SetupPageId::kVendors);
-    EXPECT_EQ(StoredLocation().fax, before.fax);
+    page->AddressField()->setText("1 Main Street");
+    page->FaxField()->setText("'''''");  // five apostrophes take 25 characters encoded
+    QListWidget* list = dialog.PageList();
+    list->setCurrentRow(static_cast<int>(SetupPageId::kVendors));
     ASSERT_EQ(messages_.MessageBoxes().size(), 1u);
-    EXPECT_EQ(messages_.MessageBoxes()[0].text, CompanyProfilePage::kTooLongMessage);
+    EXPECT_EQ(messages_.MessageBoxes()[0].text.toStdString(),
+              "The fax number is too long to be stored. Please shorten it.");
     EXPECT_EQ(messages_.MessageBoxes()[0].caption, "Warning");
+    EXPECT_EQ(messages_.MessageBoxes()[0].icon, ui::MessageIcon::Warning);
+    EXPECT_EQ(dialog.CurrentPage(), page) << "the page stays";
+    EXPECT_EQ(list->currentRow(), static_cast<int>(SetupPageId::kCompanyProfile));
+    EXPECT_EQ(page->AddressField()->text(), "1 Main Street");
+    EXPECT_EQ(page->FaxField()->text(), "'''''");
+    // OK keeps the dialog open too.
+    Click(dialog.OkButton());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(messages_.MessageBoxes().size(), 2u);
+    EXPECT_EQ(StoredLocation().fax, before.fax);
+    EXPECT_EQ(StoredLocation().address, before.address);
+
+    page->FaxField()->setText("555-0101");
+    Click(dialog.OkButton());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(model::GetCompanyProfile(connection_)->address, "1 Main Street");
 }
 
 TEST_F(SystemSetupDialogTest, OkSavesTheShownPageTheCloseBoxDoesNot) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
@@ -158,6 +159,56 @@ TEST(MessageServiceAccessor, ScopedServiceIsUsedAndThenRestored) {
     EXPECT_EQ(&Messages(), before);
     ASSERT_EQ(script.Requests().size(), 1u);
     EXPECT_EQ(script.Requests()[0].caption, kApplicationTitle);
+}
+
+TEST(MessageIcons, BoxesWithoutAnIconOfTheirOwnGetOneByWhatTheySay) {
+    const struct {
+        const char* caption;
+        MessageButtons buttons;
+        MessageIcon given;
+        MessageIcon shown;
+    } cases[] = {
+        {"Error rebuilding database", MessageButtons::Ok, MessageIcon::None, MessageIcon::Error},
+        {"Error copying index file", MessageButtons::Ok, MessageIcon::None, MessageIcon::Error},
+        {"Invalid User", MessageButtons::Ok, MessageIcon::None, MessageIcon::Warning},
+        {"No drive selected", MessageButtons::Ok, MessageIcon::None, MessageIcon::Warning},
+        {"Confirm Deletion", MessageButtons::YesNo, MessageIcon::None, MessageIcon::Question},
+        {"Confirm Save", MessageButtons::YesNoCancel, MessageIcon::None, MessageIcon::Question},
+        {"Done!", MessageButtons::Ok, MessageIcon::None, MessageIcon::Information},
+        {"Error", MessageButtons::Ok, MessageIcon::Warning, MessageIcon::Warning},  // kept
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ResolvedIcon(c.caption, c.buttons, c.given), c.shown) << c.caption;
+    }
+    ScriptedMessageService script;
+    script.ShowMessage("Rebuild failed", "Error rebuilding database");
+    EXPECT_EQ(script.Requests()[0].icon, MessageIcon::Error);
+}
+
+TEST(QtMessageBoxes, AreWideEnoughForTheirCaption) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* caption;
+        MessageButtons buttons;
+        MessageIcon icon;
+    } boxes[] = {
+        {"message_box_error", "", "Error rebuilding database", MessageButtons::Ok,
+         MessageIcon::Error},
+        {"message_box_question", "Delete selected state?", "Confirm Deletion",
+         MessageButtons::YesNo, MessageIcon::Question},
+        {"message_box_warning", "Please select a drive", "No drive selected", MessageButtons::Ok,
+         MessageIcon::Warning},
+    };
+    for (const auto& b : boxes) {
+        const auto box = QtMessageService::BuildMessageBox(b.text, b.caption, b.buttons, b.icon,
+                                                           nullptr);
+        box->show();
+        EXPECT_GE(box->width(), QtMessageService::CaptionWidth(b.caption)) << b.caption;
+        EXPECT_FALSE(box->iconPixmap().isNull()) << b.caption;
+        varnly::testing::SaveScreenshot(box.get(), b.name);
+        box->hide();
+    }
 }
 
 }  // namespace
