@@ -3,6 +3,7 @@
 #include "backoffice/CategoriesPage.h"
 #include "backoffice/DepartmentsPage.h"
 #include "backoffice/ItemSetupPage.h"
+#include "backoffice/PurchaseOrderDialog.h"
 #include "backoffice/RebuildInventoryCommand.h"
 #include "backoffice/TaxGroupsPage.h"
 #include "backoffice/VendorsPage.h"
@@ -28,6 +29,7 @@ void RegisterBackOfficeScreens(shell::ScreenRegistry& registry) {
     registry.AddSetupPage(SetupPageId::kInventory, [](ScreenContext& context, QWidget* parent) {
         return new ItemSetupPage(context.connection, context.image_folder, parent);
     });
+    registry.AddCommand(shell::CommandId::PurchaseOrders, RunPurchaseOrders);
     registry.AddCommand(shell::CommandId::RebuildInventory,
                         [](ScreenContext& context, QWidget* parent) {
                             RunRebuildInventory(context.connection, parent);

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,8 +44,10 @@ constexpr int kSales = 2000;
 struct Options {
     int rows = 100000;
     int reps = 3;
+    int runs = 1;
     bool csv = false;
     bool verify = false;
+    std::vector<bool> only;  // workloads to run after the load; empty: all
 };
 
 struct Inputs {
@@ -62,7 +65,11 @@ void PrintUsage(std::FILE* out) {
                  "  --reps N   repetitions of every workload but load, which builds the\n"
                  "             databases once (default 3)\n"
                  "  --csv      print workload,engine_ms,sqlite_ms,ratio lines and bound,scan_read_ms\n"
-                 "  --verify   check our database's files after every workload (not timed)\n");
+                 "             (with --runs: also runs,workload,N,min,median,max ratio lines)\n"
+                 "  --verify   check our database's files after every workload (not timed)\n"
+                 "  --only A,B run only these workloads after the load (to profile one)\n"
+                 "  --runs N   N whole runs, each on fresh databases, and the minimum, median\n"
+                 "             and maximum of each workload's ratio over them (default 1)\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -84,10 +91,22 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             if (!number(options.rows)) return false;
         } else if (arg == "--reps") {
             if (!number(options.reps)) return false;
+        } else if (arg == "--runs") {
+            if (!number(options.runs)) return false;
         } else if (arg == "--csv") {
             options.csv = true;
         } else if (arg == "--verify") {
             options.verify = true;
+        } else if (arg == "--only" && i + 1 < argc) {
+            options.only.assign(kWorkloadCount, false);
+            std::string list = std::string(argv[++i]) + ",";
+            for (size_t start = 0, comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1) {
+                const auto name = std::find(kWorkloadNames.begin(), kWorkloadNames.end(), list.substr(start, comma - start));
+                if (name == kWorkloadNames.end()) {
+                    return false;
+                }
+                options.only[static_cast<size_t>(name - kWorkloadNames.begin())] = true;
+            }
         } else {
             return false;
         }
@@ -166,6 +185,10 @@ struct Session {
     std::string folder;
     bool verify;
 
+    // This run's timings of each workload, for its ratio among the runs.
+    std::vector<std::pair<std::vector<double>, std::vector<double>>> run_times =
+        std::vector<std::pair<std::vector<double>, std::vector<double>>>(kWorkloadCount);
+
     double data_file_mib = 0;
     double rss_before_scan = 0;
     double rss_after_scan = 0;
@@ -202,6 +225,8 @@ struct Session {
             rss_after_scan = PeakRssMib();
         }
         report.AddTimes(static_cast<size_t>(workload), mine.ms, theirs.ms);
+        run_times[static_cast<size_t>(workload)].first.push_back(mine.ms);
+        run_times[static_cast<size_t>(workload)].second.push_back(theirs.ms);
         std::fprintf(stderr, "%d/%d %-12s ours %10.1f ms  sqlite %10.1f ms  rows %lld\n", label, of,
                      name.c_str(), mine.ms, theirs.ms, static_cast<long long>(mine.rows));
         for (const WorkloadResult* result : {&mine, &theirs}) {
@@ -260,9 +285,11 @@ int main(int argc, char** argv) {
                         data.Days(kDays), data.UpdateRuns(), data.LookupItems(3 * kSales)};
 
     BenchReport report(kWorkloadNames);
-    const std::string folder = work + "/db";
-    fs::create_directories(folder, ignored);
-    {
+    // Each workload's ratio in each run (median of ours over median of SQLite's).
+    std::vector<std::vector<double>> ratios(kWorkloadCount);
+    for (int run = 0; run < options.runs; ++run) {
+        const std::string folder = work + "/db" + std::to_string(run);
+        fs::create_directories(folder, ignored);
         EngineTarget ours(folder + "/bench.qdb");
         SqliteTarget sqlite(folder + "/bench.sqlite");
         std::string error;
@@ -278,26 +305,40 @@ int main(int argc, char** argv) {
         session.Measure(kLoad, 0, 1, 1);
         for (int rep = 0; rep < options.reps; ++rep) {
             for (int w = kLoad + 1; w < kWorkloadCount; ++w) {
+                if (!options.only.empty() && !options.only[static_cast<size_t>(w)]) {
+                    continue;
+                }
                 session.Measure(w, rep, rep + 1, options.reps);
             }
         }
-        report.SetScanWorkload(kScanLookup, kScanLookups, session.data_file_mib);
-        report.AddNote(Format("Peak RSS (ru_maxrss): %.1f MiB before the first scan_lookup, "
-                              "%.1f MiB after it%s.",
-                              session.rss_before_scan, session.rss_after_scan,
-                              options.verify ? " (the checks of --verify included)" : ""));
+        for (int w = 0; w < kWorkloadCount; ++w) {
+            const auto& [mine, theirs] = session.run_times[static_cast<size_t>(w)];
+            const double sqlite_ms = mine.empty() ? 0 : BenchReport::Median(theirs);
+            if (sqlite_ms > 0) {
+                ratios[static_cast<size_t>(w)].push_back(BenchReport::Median(mine) / sqlite_ms);
+            }
+        }
+        if (run == 0) {
+            report.SetScanWorkload(kScanLookup, kScanLookups, session.data_file_mib);
+            report.AddNote(Format("Peak RSS (ru_maxrss): %.1f MiB before the first scan_lookup, "
+                                  "%.1f MiB after it%s.",
+                                  session.rss_before_scan, session.rss_after_scan,
+                                  options.verify ? " (the checks of --verify included)" : ""));
+        }
         if (options.verify) {
             report.AddNote(Format("Verified our database after %d workloads: %lld findings.",
                                   session.verify_runs,
                                   static_cast<long long>(session.verify_findings)));
         }
+        std::error_code removed;
+        fs::remove_all(folder, removed);
     }
     fs::remove_all(work, ignored);
 
     report.SetHeading(Format("Our engine against SQLite %s: %d inventory rows, %d invoice lines, "
-                             "loaded once, median of %d repetitions of the rest, %u cores",
+                             "loaded once a run, median of %d repetitions of the rest in %d run(s), %u cores",
                              SqliteTarget::Version(), options.rows, data.InvoiceLineCount(),
-                             options.reps, std::thread::hardware_concurrency()));
+                             options.reps, options.runs, std::thread::hardware_concurrency()));
     if (options.csv) {
         report.PrintCsv(stdout);
         if (report.HasProblems()) {
@@ -305,6 +346,22 @@ int main(int argc, char** argv) {
         }
     } else {
         report.PrintTable(stdout);
+    }
+    // Over several runs: each workload's ratio at its best, middle and worst.
+    for (int w = 0; options.runs > 1 && w < kWorkloadCount; ++w) {
+        std::vector<double> values = ratios[static_cast<size_t>(w)];
+        if (values.empty()) {
+            continue;
+        }
+        std::sort(values.begin(), values.end());
+        const char* name = kWorkloadNames[static_cast<size_t>(w)].c_str();
+        if (options.csv) {
+            std::printf("runs,%s,%d,%.3f,%.3f,%.3f\n", name, options.runs, values.front(),
+                        BenchReport::Median(values), values.back());
+        } else {
+            std::printf("%-18s ratio over %d runs: min %.2f  median %.2f  max %.2f\n", name,
+                        options.runs, values.front(), BenchReport::Median(values), values.back());
+        }
     }
     return report.HasProblems() ? 1 : 0;
 }

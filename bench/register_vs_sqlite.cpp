@@ -8,15 +8,21 @@
 //         lines, tax refresh and stock updates (SQLite: the same reads,
 //         inserts and updates in one transaction at the engine's durability,
 //         which writes without fsync: journal WAL, synchronous OFF).
-// Both run locally and, for our engine, again through a qdmserver on
-// loopback (the SQLite figures stay local).
+//   daily report  the figures of one day's closing report (ComputeDailyClosing:
+//         the day's rows of invoice_detail, purchases, returns, refunds,
+//         invoice_header and layaway_payments through equality filters on
+//         the key column sdate, summed; SQLite: the same SELECTs on indexed
+//         sdate columns, summed by the same code).
+// Scan and save run locally and, for our engine, again through a qdmserver
+// on loopback (the SQLite figures stay local); the daily report runs locally.
 //
-//   register_vs_sqlite [--items N] [--scans N] [--saves N]
+//   register_vs_sqlite [--items N] [--scans N] [--saves N] [--reports N]
 //
 // The shop has N items (100,000) and 10 N sale lines (1,000,000).
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +39,8 @@
 #include "dbaccess/DatabaseConnection.h"
 #include "model/Schema.h"
 #include "model/ScopedRecordset.h"
+#include "model/TextNumbers.h"
+#include "reports/DailyClosing.h"
 #include "sales/ItemLookup.h"
 #include "sales/SaleSaver.h"
 #include "server/Server.h"
@@ -52,6 +60,7 @@ struct Options {
     int items = 100000;
     int scans = 20;
     int saves = 20;
+    int reports = 10;
 };
 
 // The sale of one save: ten random items, one unit each.
@@ -124,7 +133,20 @@ public:
              " invoicetotal TEXT, paymentamount TEXT, paymentby TEXT, paymentid TEXT,"
              " paymentexpdate TEXT, Note TEXT);"
              "CREATE INDEX IF NOT EXISTS invoice_header_no ON invoice_header (identityinvoiceno);"
-             "CREATE INDEX IF NOT EXISTS invoice_header_sdate ON invoice_header (sdate);");
+             "CREATE INDEX IF NOT EXISTS invoice_header_sdate ON invoice_header (sdate);"
+             // The other tables of the daily report, empty as in our database.
+             "CREATE TABLE IF NOT EXISTS purchases (sdate TEXT, identityitemno INTEGER,"
+             " quantity TEXT, unitcost TEXT);"
+             "CREATE INDEX IF NOT EXISTS purchases_sdate ON purchases (sdate);"
+             "CREATE TABLE IF NOT EXISTS returns (identityreturnno INTEGER, sdate TEXT,"
+             " returnedquantity TEXT, unitprice TEXT, taxrate TEXT, discountamount TEXT);"
+             "CREATE INDEX IF NOT EXISTS returns_sdate ON returns (sdate);"
+             "CREATE TABLE IF NOT EXISTS refunds (identityrefundno INTEGER, sdate TEXT,"
+             " refundamount TEXT);"
+             "CREATE INDEX IF NOT EXISTS refunds_sdate ON refunds (sdate);"
+             "CREATE TABLE IF NOT EXISTS layaway_payments (identitylayawayno INTEGER, sdate TEXT,"
+             " paymentamount TEXT, paymenttype TEXT, active TEXT);"
+             "CREATE INDEX IF NOT EXISTS layaway_payments_sdate ON layaway_payments (sdate);");
         for (const auto& group : kTaxGroups) {
             Exec((std::string("INSERT INTO taxgroup VALUES (") + group[0] + ", 'G', '" +
                   group[1] + "');")
@@ -213,6 +235,63 @@ public:
         return timer.Milliseconds();
     }
 
+    // The same sums as ComputeDailyClosing, read with the same text-to-number
+    // rules.
+    double DailyReport(const std::string& day, reports::DailyClosingFigures& f) {
+        Stopwatch timer;
+        timer.Start();
+        f = {};
+        using model::TextToNumber;
+        const auto rows = [&](size_t slot, const char* sql, auto&& add) {
+            sqlite3_stmt* statement = Prepared(slot, sql);
+            sqlite3_bind_text(statement, 1, day.c_str(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                add([statement](int c) {
+                    const unsigned char* text = sqlite3_column_text(statement, c);
+                    return TextToNumber(text ? reinterpret_cast<const char*>(text) : "");
+                }, statement);
+            }
+            sqlite3_reset(statement);
+        };
+        rows(10, "SELECT orderquantity, unitprice, discountamount, taxamount FROM invoice_detail "
+                 "WHERE sdate = ?",
+             [&f](auto n, sqlite3_stmt*) {
+                 f.sales += n(0) * n(1) - n(2);
+                 f.taxes += n(3);
+             });
+        rows(11, "SELECT quantity, unitcost FROM purchases WHERE sdate = ?",
+             [&f](auto n, sqlite3_stmt*) { f.purchases += n(0) * n(1); });
+        rows(12, "SELECT returnedquantity, unitprice, discountamount, taxrate FROM returns "
+                 "WHERE sdate = ?",
+             [&f](auto n, sqlite3_stmt*) {
+                 const double amount = n(0) * n(1) - n(2);
+                 f.returns += amount;
+                 f.refunded_taxes += amount * n(3) * 0.01;
+             });
+        rows(13, "SELECT refundamount FROM refunds WHERE sdate = ?",
+             [&f](auto n, sqlite3_stmt*) { f.refunds += n(0); });
+        rows(14, "SELECT paymentamount FROM invoice_header WHERE sdate = ?",
+             [&f](auto n, sqlite3_stmt*) { f.payments += n(0); });
+        rows(15, "SELECT paymentamount, paymenttype FROM layaway_payments WHERE sdate = ? AND "
+                 "upper(active) = 'Y'",
+             [&f](auto n, sqlite3_stmt* statement) {
+                 const unsigned char* text = sqlite3_column_text(statement, 1);
+                 const std::string type = text ? reinterpret_cast<const char*>(text) : "";
+                 auto& sums = f.layaway_payments;
+                 auto found = std::find_if(sums.begin(), sums.end(),
+                                           [&type](const auto& sum) { return sum.first == type; });
+                 const double before = found == sums.end() ? 0 : found->second;
+                 const double cut = TextToNumber(model::DisplayMoney(before + n(0)));
+                 if (found == sums.end()) {
+                     sums.emplace_back(type, cut);
+                 } else {
+                     found->second = cut;
+                 }
+             });
+        timer.Stop();
+        return timer.Milliseconds();
+    }
+
 private:
     bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
     sqlite3_stmt* Prepared(size_t slot, const char* sql) {
@@ -235,6 +314,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.scans = value;
         } else if (std::strcmp(argv[i], "--saves") == 0) {
             options.saves = value;
+        } else if (std::strcmp(argv[i], "--reports") == 0) {
+            options.reports = value;
         } else {
             return false;
         }
@@ -262,7 +343,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C");
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: register_vs_sqlite [--items N] [--scans N] [--saves N]\n");
+        std::fprintf(stderr, "usage: register_vs_sqlite [--items N] [--scans N] [--saves N] [--reports N]\n");
         return 2;
     }
     const std::string work = MakeWorkFolder();
@@ -326,6 +407,28 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The daily report of random days, the same days on both sides; the
+    // figures must agree.
+    std::vector<double> engine_report, sqlite_report;
+    std::string report_problem;
+    {
+        dbaccess::DatabaseConnection connection;
+        connection.OpenDatabase(ours, "BENCH");
+        SqliteRegister sqlite(theirs);
+        for (const std::string& day : data.Days(options.reports)) {
+            Stopwatch timer;
+            timer.Start();
+            const reports::DailyClosingFigures figures = reports::ComputeDailyClosing(connection, day);
+            timer.Stop();
+            engine_report.push_back(timer.Milliseconds());
+            reports::DailyClosingFigures same;
+            sqlite_report.push_back(sqlite.DailyReport(day, same));
+            if (reports::DailyClosingLines(figures) != reports::DailyClosingLines(same)) {
+                report_problem = "the daily report of " + day + " differs from SQLite's sums";
+            }
+        }
+    }
+
     server::ServerOptions server_options;
     server_options.database = ours;
     server_options.port = 0;
@@ -354,11 +457,13 @@ int main(int argc, char** argv) {
     std::printf("%-22s %13s %13s %8s\n", "workload", "engine", "sqlite", "ratio");
     Print("scan (local)", local.scan_ms, sqlite_scan);
     Print("save 10 lines (local)", local.save_ms, sqlite_save);
+    Print("daily report (local)", engine_report, sqlite_report);
     Print("scan (qdmserver)", remote.scan_ms, sqlite_scan);
     Print("save 10 lines (qdmserver)", remote.save_ms, sqlite_save);
-    for (const std::string& problem : {local.problem, remote.problem}) {
+    std::printf("(a day of the year holds about %d sale lines)\n", data.InvoiceLineCount() / 365);
+    for (const std::string& problem : {local.problem, remote.problem, report_problem}) {
         if (!problem.empty()) std::printf("problem: %s\n", problem.c_str());
     }
     fs::remove_all(work, ignored);
-    return local.problem.empty() && remote.problem.empty() ? 0 : 1;
+    return local.problem.empty() && remote.problem.empty() && report_problem.empty() ? 0 : 1;
 }

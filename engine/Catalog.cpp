@@ -122,7 +122,9 @@ const TableDefinition* Catalog::ReadDefinition(size_t slot) {
         return cached_definitions_[slot].get();
     }
     const int64_t offset = TableDefinitionOffset(slot);
-    if (!file_ || (shared_ && file_->IsLockedByOther(offset, TableDefinition::kSize))) {
+    // A definition locked by another engine is read all the same: its changes
+    // reach the file whole, inside a change that readers never meet half done.
+    if (!file_) {
         return nullptr;
     }
     auto definition = std::make_unique<TableDefinition>();
@@ -173,6 +175,15 @@ void Catalog::SetWriteBack(bool on) {
         Flush();
     }
     write_back_ = on && !shared_;
+}
+
+bool Catalog::AnnounceFlush() const {
+    for (size_t slot = 0; slot < dirty_.size(); ++slot) {
+        if (dirty_[slot] && file_ && !file_->Announce(TableDefinitionOffset(slot), TableDefinition::kSize)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Catalog::Flush() {

@@ -149,8 +149,8 @@ struct IndexFile::Impl {
 
     // --- Page access ---
 
-    // In shared mode the root page is unavailable while another handle holds
-    // its lock: that engine is in the middle of changing the tree.
+    // In shared mode the root page cannot be written while another handle
+    // holds its lock: that engine is in the middle of changing the tree.
     bool RootAvailable() const { return !shared || !file.IsLockedByOther(kRoot, kPageSize); }
 
     bool Remember(int64_t offset, const IndexPage& page, bool dirty) {
@@ -221,11 +221,11 @@ struct IndexFile::Impl {
         return ok;
     }
 
+    // Reads go through the root lock, which only keeps other engines from
+    // changing the tree: a reader never meets a change half done (see the
+    // commit gate of the journal).
     bool ReadPage(int64_t offset, IndexPage& page) {
         if (offset < 0) {
-            return false;
-        }
-        if (offset == kRoot && !RootAvailable()) {
             return false;
         }
         if (auto it = cached.find(offset); it != cached.end()) {
@@ -317,7 +317,7 @@ struct IndexFile::Impl {
     // are: the bytes of the file's page in place (mapped, exclusive mode),
     // else a copy in `copy`. Null when the page cannot be read.
     const char* LeafForWalk(int64_t offset, IndexPage& copy) {
-        if (offset < 0 || (offset == kRoot && !RootAvailable())) {
+        if (offset < 0) {
             return nullptr;
         }
         if (auto it = cached.find(offset); it != cached.end()) {
@@ -756,6 +756,18 @@ void IndexFile::SetWriteBack(bool on) {
 }
 
 bool IndexFile::Flush() { return !impl_ || impl_->Flush(); }
+
+bool IndexFile::AnnounceFlush() const {
+    if (!impl_) {
+        return true;
+    }
+    for (const int64_t offset : impl_->dirty_pages) {
+        if (!impl_->file.Announce(offset, format::kIndexPageSize)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool IndexFile::Sync() { return impl_ && impl_->Flush() && impl_->file.Sync(); }
 

@@ -81,10 +81,9 @@ const char* RecordStore::MappedBytes(int64_t offset, size_t n) {
     return bytes;
 }
 
+// Reads go through row locks: a locked row is being edited elsewhere, and
+// until that edit commits its last committed version is what the file holds.
 bool RecordStore::ReadHeaderAt(int64_t offset, RecordHeader& header) {
-    if (HeaderLockedByOther(offset)) {
-        return false;
-    }
     if (const char* held = shared_ ? nullptr : mapped_.Held(offset, RecordHeader::kSize)) {
         std::memcpy(header.Bytes(), held, RecordHeader::kSize);
         return true;
@@ -115,7 +114,7 @@ bool RecordStore::ReadDatabaseRecord(std::string_view table, RecordHeader& heade
     }
     if (bytes == nullptr) {
         buffer_.resize(wanted);
-        got = HeaderLockedByOther(offset) ? -1 : file_->ReadSomeAt(offset, buffer_.data(), wanted);
+        got = file_->ReadSomeAt(offset, buffer_.data(), wanted);
         bytes = buffer_.data();
     }
     if (got < static_cast<int64_t>(RecordHeader::kSize)) {
@@ -185,7 +184,8 @@ bool RecordStore::WriteDatabaseRecord(RecordHeader header, std::string_view data
     }
     ++generation_;
     RecordHeader stored;
-    if (!ReadHeaderAt(*offset, stored)) {
+    // Another engine's row lock keeps this engine from writing the row.
+    if (HeaderLockedByOther(*offset) || !ReadHeaderAt(*offset, stored)) {
         error.Set("WriteDatabaseRecord: Error reading record header");
         return false;
     }
@@ -667,9 +667,6 @@ RecordStore::ScanResult RecordStore::ScanRecord(int64_t offset, RecordHeader& he
     std::memcpy(header.Bytes(), header_bytes, RecordHeader::kSize);
     if (!header.HasMarker()) {
         return ScanResult::kUnreadable;
-    }
-    if (HeaderLockedByOther(offset)) {
-        return ScanResult::kNoData;
     }
     const int64_t length = std::max(0, header.StoredLength());
     if (length > kScanWindow) {

@@ -77,8 +77,8 @@ public:
     // start), which is all the walk asks for ahead of time.
     enum class ScanResult {
         kOk,          // header and data in hand
-        kNoData,      // the header is in hand but not the data: another engine holds
-                      // the header's lock (shared mode) or the file ends early
+        kNoData,      // the header is in hand but not the data: the file ends early
+                      // or the stored length is beyond any record
         kUnreadable,  // no record header at this offset
     };
     void BeginScan(int first = 0, int last = format::kMaxRecordLength);
@@ -100,8 +100,6 @@ public:
     // Exclusive mode: succeed without locking.
     bool LockRecordHeader(int64_t offset);
     bool UnlockRecordHeader(int64_t offset);
-    // Shared mode: another engine holds the lock on the record's header.
-    bool IsRecordLockedByOther(int64_t offset) const { return file_ && HeaderLockedByOther(offset); }
 
 private:
     // Whether two versions of a record hold the same bytes in every live key

@@ -71,6 +71,9 @@ public:
     int IsRowSelected(int row);
     int GetSelectedRowCount(int& count);
 
+    // Fails with the text, which goes to this recordset's last error.
+    int FailWith(std::string_view text) { return Fail(text); }
+
 private:
     // The texts of the common checks of one operation.
     struct CheckTexts {

@@ -59,16 +59,8 @@ bool Recordset::RecordValueView(int64_t record, int offset, int length, std::str
     RecordHeader header;
     std::string_view data;
     const RecordStore::ScanResult read = engine_.records_.ScanRecord(record, header, data, true);
-    if (read == RecordStore::ScanResult::kUnreadable || !header.IsOfTable(table_)) {
+    if (read != RecordStore::ScanResult::kOk || !header.IsOfTable(table_)) {
         return false;
-    }
-    if (read == RecordStore::ScanResult::kNoData) {
-        // Another engine is editing the record: its value cannot be read
-        // now, but the row stays in the set, sorting as an empty value.
-        if (!engine_.records_.IsRecordLockedByOther(record)) {
-            return false;
-        }
-        data = std::string_view();
     }
     value = ColumnValue(data, offset, length);
     return true;

@@ -160,6 +160,10 @@ bool RollbackJournal::Recover(const std::string& data_path) {
     if (!ReadHeader(*journal)) {
         return true;
     }
+    // Shared readers of other processes must not read while it is undone.
+    if (!journal->LockGate(true, kGateWaitMs)) {
+        return false;
+    }
     const size_t dot = path.rfind('.');
     const std::string base = path.substr(0, dot);
     std::optional<File> data = File::Open(data_path, File::Access::Shared);
@@ -209,6 +213,7 @@ bool RollbackJournal::Open(const std::string& data_path, std::array<File*, kFile
 }
 
 void RollbackJournal::Close() {
+    LeaveRead();
     if (active_) {
         Rollback();
     }
@@ -249,12 +254,17 @@ bool RollbackJournal::Begin(bool* rolled_back) {
         if (!journal_->TryLockWriter()) {
             return false;
         }
+        if (!journal_->LockGate(true, kGateWaitMs)) {
+            journal_->UnlockWriter();
+            return false;
+        }
         if (ReadHeader(*journal_)) {
             // A writer died in the middle of its change.
             replaying_ = true;
             const bool restored = RollBackFrom(*journal_, files_, true);
             replaying_ = false;
             if (!restored) {
+                journal_->UnlockGate();
                 journal_->UnlockWriter();
                 return false;
             }
@@ -267,6 +277,7 @@ bool RollbackJournal::Begin(bool* rolled_back) {
         lengths_[k] = files_[k]->Length();
         if (lengths_[k] < 0) {
             if (shared_) {
+                journal_->UnlockGate();
                 journal_->UnlockWriter();
             }
             return false;
@@ -346,6 +357,10 @@ bool RollbackJournal::Save(int file, int64_t offset, int64_t end) {
 }
 
 bool RollbackJournal::BeforeWrite(const File& file, int64_t offset, size_t n) {
+    return Announce(file, offset, n) && SyncJournal();
+}
+
+bool RollbackJournal::Announce(const File& file, int64_t offset, size_t n) {
     const int k = FileNumber(file);
     if (replaying_ || k < 0 || !active_) {
         return true;
@@ -357,8 +372,10 @@ bool RollbackJournal::BeforeWrite(const File& file, int64_t offset, size_t n) {
     // An append lands past the old end: cutting the file back undoes it, so
     // it needs only the old lengths on the disk first.
     const int64_t end = offset < 0 ? offset : std::min(offset + static_cast<int64_t>(n), lengths_[k]);
-    return (offset >= end || Save(k, offset, end)) && SyncJournal();
+    return offset >= end || Save(k, offset, end);
 }
+
+bool RollbackJournal::SyncSaved() { return !active_ || SyncJournal(); }
 
 bool RollbackJournal::BeforeTruncate(const File& file, int64_t length) {
     const int k = FileNumber(file);
@@ -436,7 +453,34 @@ bool RollbackJournal::Restore() {
 void RollbackJournal::Finish() {
     active_ = false;
     if (shared_ && journal_) {
+        journal_->UnlockGate();
         journal_->UnlockWriter();
+    }
+}
+
+RollbackJournal::ReadGate RollbackJournal::EnterRead() {
+    if (!shared_ || !journal_ || active_ || reading_) {
+        return ReadGate::kOpen;
+    }
+    if (!journal_->LockGate(false, kGateWaitMs)) {
+        return ReadGate::kBusy;
+    }
+    // Every live writer holds the gate, so a valid journal now is a dead
+    // writer's: its half change must be undone before anyone reads.
+    if (ReadHeader(*journal_)) {
+        journal_->UnlockGate();
+        return ReadGate::kCrashedWriter;
+    }
+    reading_ = true;
+    return ReadGate::kOpen;
+}
+
+void RollbackJournal::LeaveRead() {
+    if (reading_) {
+        reading_ = false;
+        if (journal_) {
+            journal_->UnlockGate();
+        }
     }
 }
 

@@ -40,6 +40,9 @@ std::optional<Durability> ParseDurability(const std::string& text);
 class RollbackJournal final : public platform::WriteObserver {
 public:
     static constexpr int kFiles = 3;  // data, definition, index
+    // How long a reader waits for a change to end, and a change for the
+    // readers before it to finish.
+    static constexpr int kGateWaitMs = 10000;
 
     static std::string PathFor(const std::string& data_path);
 
@@ -77,11 +80,26 @@ public:
     // it back.
     bool Rollback();
     bool Active() const { return active_; }
+
+    // A reader in shared mode holds the commit gate shared while it reads, so
+    // that no change is half applied under it; a change holds it exclusively
+    // from Begin to its end. Each side waits a bounded time for the other.
+    enum class ReadGate {
+        kOpen,           // entered (or no gate needed: exclusive mode, or inside a change)
+        kBusy,           // a change did not end in time
+        kCrashedWriter,  // a dead writer's journal waits: roll it back, then enter again
+    };
+    ReadGate EnterRead();
+    void LeaveRead();
     bool Broken() const { return broken_; }
 
     // WriteObserver: saves the bytes a change is about to overwrite.
     bool BeforeWrite(const platform::File& file, int64_t offset, size_t n) override;
     bool BeforeTruncate(const platform::File& file, int64_t length) override;
+    // Saves what an announced write will overwrite without waiting for the
+    // disk; SyncSaved() then waits once for all of them, before the writes.
+    bool Announce(const platform::File& file, int64_t offset, size_t n) override;
+    bool SyncSaved();
 
 private:
     struct Saved {
@@ -110,6 +128,7 @@ private:
     bool unsynced_ = false;
     bool replaying_ = false;
     bool broken_ = false;
+    bool reading_ = false;
     uint64_t salt_ = 0;
     std::array<int64_t, kFiles> lengths_{};
     std::array<bool, kFiles> changed_{};

@@ -305,9 +305,32 @@ void StorageEngine::ReloadFiles() {
 }
 
 bool StorageEngine::FlushWriteBack() {
+    // The journal saves what every page and definition held back is about to
+    // overwrite, and waits for the disk once for all of them.
+    if (!index_.AnnounceFlush() || !catalog_.AnnounceFlush() || !journal_.SyncSaved()) {
+        return false;
+    }
     const bool index_ok = index_.Flush();
     const bool catalog_ok = catalog_.Flush();
     return index_ok && catalog_ok;
+}
+
+bool StorageEngine::EnterRead() {
+    for (int tries = 0; tries < 3; ++tries) {
+        switch (journal_.EnterRead()) {
+        case RollbackJournal::ReadGate::kOpen:
+            return true;
+        case RollbackJournal::ReadGate::kBusy:
+            return false;
+        case RollbackJournal::ReadGate::kCrashedWriter:
+            // An empty change undoes what the dead writer left.
+            if (BeginChange()) {
+                EndChange(true);
+            }
+            break;
+        }
+    }
+    return false;
 }
 
 Recordset* StorageEngine::FindRecordset(int id) {
@@ -346,49 +369,64 @@ int StorageEngine::RecordsetClose(int id) {
     Recordset* recordset = FindRecordset(id);        \
     return recordset != nullptr ? recordset->call : 0
 
+// The same for operations that read the database files: in shared mode they
+// read between two changes of other processes, never in the middle of one.
+#define VARNLY_FORWARD_READ(call)                                                      \
+    Recordset* recordset = FindRecordset(id);                                          \
+    if (recordset == nullptr) {                                                        \
+        return 0;                                                                      \
+    }                                                                                  \
+    if (!EnterRead()) {                                                                \
+        return recordset->FailWith("The database is busy with a change of another "    \
+                                   "process; retry again.");                           \
+    }                                                                                  \
+    const int result = recordset->call;                                                \
+    LeaveRead();                                                                       \
+    return result
+
 int StorageEngine::RecordsetAddFilterColumn(int id, const char* column, const char* op,
                                             const char* value, int caller_first,
                                             int caller_second) {
     VARNLY_FORWARD(AddFilterColumn(column, op, value, caller_first, caller_second));
 }
-int StorageEngine::RecordsetOpen(int id, const char* table) { VARNLY_FORWARD(Open(table)); }
+int StorageEngine::RecordsetOpen(int id, const char* table) { VARNLY_FORWARD_READ(Open(table)); }
 int StorageEngine::RecordsetIsConnected(int id) { VARNLY_FORWARD(IsConnected()); }
-int StorageEngine::RecordsetMoveFirst(int id) { VARNLY_FORWARD(MoveFirst()); }
-int StorageEngine::RecordsetMoveNext(int id) { VARNLY_FORWARD(MoveNext()); }
-int StorageEngine::RecordsetMovePrev(int id) { VARNLY_FORWARD(MovePrev()); }
-int StorageEngine::RecordsetMoveLast(int id) { VARNLY_FORWARD(MoveLast()); }
+int StorageEngine::RecordsetMoveFirst(int id) { VARNLY_FORWARD_READ(MoveFirst()); }
+int StorageEngine::RecordsetMoveNext(int id) { VARNLY_FORWARD_READ(MoveNext()); }
+int StorageEngine::RecordsetMovePrev(int id) { VARNLY_FORWARD_READ(MovePrev()); }
+int StorageEngine::RecordsetMoveLast(int id) { VARNLY_FORWARD_READ(MoveLast()); }
 int StorageEngine::RecordsetCanBookmark(int id) { VARNLY_FORWARD(CanBookmark()); }
 int StorageEngine::RecordsetGetBookmark(int id, int& bookmark) {
     VARNLY_FORWARD(GetBookmark(bookmark));
 }
 int StorageEngine::RecordsetSetBookmark(int id, int bookmark) {
-    VARNLY_FORWARD(SetBookmark(bookmark));
+    VARNLY_FORWARD_READ(SetBookmark(bookmark));
 }
 int StorageEngine::RecordsetGetRowCount(int id, int& count) { VARNLY_FORWARD(GetRowCount(count)); }
 int StorageEngine::RecordsetAddRow(int id) { VARNLY_FORWARD(AddRow()); }
 int StorageEngine::RecordsetSetFieldValue(int id, const char* column, const char* value) {
-    VARNLY_FORWARD(SetFieldValue(column, value));
+    VARNLY_FORWARD_READ(SetFieldValue(column, value));
 }
 int StorageEngine::RecordsetGetFieldValue(int id, const char* column, std::string& value) {
-    VARNLY_FORWARD(GetFieldValue(column, value));
+    VARNLY_FORWARD_READ(GetFieldValue(column, value));
 }
 int StorageEngine::RecordsetDeleteCurrentRow(int id, int& direction) {
-    VARNLY_FORWARD(DeleteCurrentRow(direction));
+    VARNLY_FORWARD_READ(DeleteCurrentRow(direction));
 }
-int StorageEngine::RecordsetDeleteAll(int id) { VARNLY_FORWARD(DeleteAll()); }
+int StorageEngine::RecordsetDeleteAll(int id) { VARNLY_FORWARD_READ(DeleteAll()); }
 int StorageEngine::RecordsetUpdate(int id) { VARNLY_FORWARD(Update()); }
-int StorageEngine::RecordsetLockCurrentRecord(int id) { VARNLY_FORWARD(LockCurrentRecord()); }
+int StorageEngine::RecordsetLockCurrentRecord(int id) { VARNLY_FORWARD_READ(LockCurrentRecord()); }
 int StorageEngine::RecordsetUnlockCurrentRecord(int id) { VARNLY_FORWARD(UnlockCurrentRecord()); }
-int StorageEngine::RecordsetLockAll(int id) { VARNLY_FORWARD(LockAll()); }
+int StorageEngine::RecordsetLockAll(int id) { VARNLY_FORWARD_READ(LockAll()); }
 int StorageEngine::RecordsetUnlockAll(int id) { VARNLY_FORWARD(UnlockAll()); }
 int StorageEngine::RecordsetGetLastError(int id, std::string& text) {
     VARNLY_FORWARD(GetLastError(text));
 }
 int StorageEngine::RecordsetSort(int id, const char* column, int ascending) {
-    VARNLY_FORWARD(Sort(column, ascending));
+    VARNLY_FORWARD_READ(Sort(column, ascending));
 }
 int StorageEngine::RecordsetFindRow(int id, const char* column, const char* text) {
-    VARNLY_FORWARD(FindRow(column, text));
+    VARNLY_FORWARD_READ(FindRow(column, text));
 }
 int StorageEngine::RecordsetSelectRow(int id, int row) { VARNLY_FORWARD(SelectRow(row)); }
 int StorageEngine::RecordsetDeselectRow(int id, int row) { VARNLY_FORWARD(DeselectRow(row)); }
@@ -401,6 +439,7 @@ int StorageEngine::RecordsetGetSelectedRowCount(int id, int& count) {
 }
 
 #undef VARNLY_FORWARD
+#undef VARNLY_FORWARD_READ
 
 int StorageEngine::Rebuild(const char* path) {
     return path != nullptr && Rebuilder(error_).Rebuild(path) ? 1 : 0;

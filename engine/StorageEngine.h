@@ -133,6 +133,11 @@ private:
     // the change is committed.
     bool BeginChange();
     bool EndChange(bool ok);
+    // A read of a shared database runs between these two, so that it sees
+    // each change of another process whole or not at all. EnterRead is false
+    // when a change did not end in time.
+    bool EnterRead();
+    void LeaveRead() { journal_.LeaveRead(); }
     // Forgets what the catalogue, index and record layer hold in memory.
     void ReloadFiles();
     // Writes what exclusive mode holds back in memory (index pages, table

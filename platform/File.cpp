@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace varnly::platform {
@@ -196,6 +199,29 @@ bool File::Unlock(int64_t offset, int64_t length) {
 bool File::TryLockWriter() { return fd_ >= 0 && SetLock(fd_, F_WRLCK, kOpenModeLockOffset - 1, 1); }
 
 bool File::UnlockWriter() { return fd_ >= 0 && SetLock(fd_, F_UNLCK, kOpenModeLockOffset - 1, 1); }
+
+bool File::LockGate(bool exclusive, int wait_ms) {
+    if (fd_ < 0) {
+        return false;
+    }
+    // Gate holders keep it for one read or one change, so a short sleep
+    // between tries finds it free soon; the wait is bounded all the same.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    auto pause = std::chrono::microseconds(50);
+    while (!SetLock(fd_, exclusive ? F_WRLCK : F_RDLCK, kOpenModeLockOffset - 2, 1)) {
+        if (errno != EAGAIN && errno != EACCES) {
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(2000));
+    }
+    return true;
+}
+
+bool File::UnlockGate() { return fd_ >= 0 && SetLock(fd_, F_UNLCK, kOpenModeLockOffset - 2, 1); }
 
 bool File::IsLockedByOther(int64_t offset, int64_t length) const {
     if (fd_ < 0 || length <= 0) {

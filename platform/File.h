@@ -19,6 +19,10 @@ public:
     // offset is -1 for an append (it lands at the end of the file).
     virtual bool BeforeWrite(const File& file, int64_t offset, size_t n) = 0;
     virtual bool BeforeTruncate(const File& file, int64_t length) = 0;
+    // Told of a write that will follow soon: an observer may prepare for it
+    // together with others (the journal saves the bytes of several writes and
+    // waits for the disk once).
+    virtual bool Announce(const File& file, int64_t offset, size_t n) { return BeforeWrite(file, offset, n); }
 };
 
 // An open file for reading and writing at 64-bit offsets, with non-blocking
@@ -57,6 +61,10 @@ public:
     int64_t ReadSomeAt(int64_t offset, void* buffer, size_t n) const;
     // Writes all n bytes at the offset.
     bool WriteAt(int64_t offset, const void* data, size_t n);
+    // Tells the observer of a WriteAt(offset, ..., n) to come.
+    bool Announce(int64_t offset, size_t n) const {
+        return observer_ == nullptr || observer_->Announce(*this, offset, n);
+    }
     // Writes all n bytes at the end of the file as one step and reports where they
     // begin. Appenders on other handles never overlap.
     bool Append(const void* data, size_t n, int64_t* offset);
@@ -77,6 +85,12 @@ public:
     // openers of a file agree through it on who may change the file.
     bool TryLockWriter();
     bool UnlockWriter();
+    // The commit gate, a third byte far beyond any data: readers hold it
+    // shared while they read, a writer exclusively while it changes the
+    // files, so that no reader meets half a change. Waits at most `wait_ms`
+    // for the other side to let go.
+    bool LockGate(bool exclusive, int wait_ms);
+    bool UnlockGate();
     // True when another handle holds a lock overlapping the range.
     bool IsLockedByOther(int64_t offset, int64_t length) const;
 

@@ -28,6 +28,7 @@ constexpr CommandName kCommands[] = {
     {"location", Kind::kLocation, 1},    {"rebuild", Kind::kRebuild, 1},
     {"verify", Kind::kVerify, 1},        {"schema", Kind::kSchema, 1},
     {"export", Kind::kExport, 2},        {"import", Kind::kImport, 3},
+    {"demo", Kind::kDemo, 1},
 };
 
 // A whole argument holding a non-negative decimal integer.
@@ -325,6 +326,14 @@ std::optional<ToolCommand> CommandLine::ParseCommand(const std::vector<std::stri
         } else if (command.kind == Kind::kImport && option == "--key") {
             ok = rest.Take(1, values) ? (command.key_column = values[0], true)
                                       : Fail(name + ": --key needs a column");
+        } else if (command.kind == Kind::kDemo && option == "--items") {
+            ok = number(option, command.demo.items);
+        } else if (command.kind == Kind::kDemo && option == "--days") {
+            ok = number(option, command.demo.days);
+        } else if (command.kind == Kind::kDemo && option == "--seed") {
+            int seed = 0;
+            ok = number(option, seed);
+            command.demo.seed = static_cast<unsigned>(seed);
         } else if (command.kind == Kind::kAddColumn && option == "--key") {
             command.column.key = true;
         } else if (command.kind == Kind::kAddColumn && option == "--precision") {
@@ -388,7 +397,7 @@ const char* CommandLine::Usage() {
     return "usage: qdmtool [--durability full|normal] [--server HOST:PORT] COMMAND DB [ARGUMENTS]\n"
            "commands: create, tables, describe, add-table, add-column, select, count,\n"
            "          insert, update, delete, location, rebuild, verify, schema,\n"
-           "          export, import\n"
+           "          export, import, demo\n"
            "Run 'qdmtool --help' for the details.\n";
 }
 
@@ -445,6 +454,13 @@ usage:
       Checks the data, definition and index files of the closed database
       against each other and prints one line per problem found (nothing when
       they agree).
+  qdmtool demo DB [--items N] [--days D] [--seed S]
+      Creates DB afresh (replacing existing files) with the retail schema and a
+      demo shop: N items (200) with vendors, prices and stock, a few group
+      items, customers, employees, and D days (30) up to today of sales,
+      refunds and credits stored as the register stores them. The same seed S
+      (1) gives the same shop. Prints the administrator's user name and a new
+      password to log in with.
 
 --where takes a column, one of the operators = < <= > >= <> and a value;
 several conditions must all hold. Quote < and > from the shell.

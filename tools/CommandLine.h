@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/RollbackJournal.h"
+#include "tools/DemoShop.h"
 
 namespace varnly::tools {
 
@@ -61,6 +62,7 @@ struct ToolCommand {
         kVerify,
         kExport,
         kImport,
+        kDemo,
     };
 
     Kind kind = Kind::kHelp;
@@ -82,6 +84,7 @@ struct ToolCommand {
     engine::Durability durability = engine::Durability::kFull;
     std::string csv_file;                   // import: the file to load
     std::optional<std::string> key_column;  // import --key
+    DemoOptions demo;                       // demo --items, --days, --seed
 };
 
 // Turns the arguments after the program name into a ToolCommand. Only the

@@ -15,6 +15,7 @@
 #include "model/Schema.h"
 #include "model/ScopedRecordset.h"
 #include "tools/CsvWriter.h"
+#include "tools/DemoCommand.h"
 #include "tools/TableImport.h"
 #include "tools/TableNames.h"
 
@@ -95,6 +96,8 @@ int ToolCommands::Run(const ToolCommand& command) {
             return Rebuild(command);
         case Kind::kVerify:
             return Verify(command);
+        case Kind::kDemo:
+            return RunDemo(command, out_, err_);
     }
     return Failure("unknown command");
 }

@@ -57,6 +57,9 @@ protected:
         for (const char* extension : {"qdb", "qdf", "qix"}) {
             pristine_[extension] = ReadFileBytes(PathOf(extension));
         }
+        ASSERT_TRUE(Exercise(&pristine_names_));
+        ASSERT_EQ(pristine_names_.size(), 40u);
+        Apply({"none", "qdb", 0, ""});
     }
 
     std::string PathOf(const std::string& extension) const { return root_.File("shop." + extension); }
@@ -79,10 +82,12 @@ protected:
     }
 
     // What every caller does with a database: each step may fail, none may
-    // crash, hang or grow without bound.
-    void Exercise() {
+    // crash, hang or grow without bound. Answers whether a full scan read
+    // every name without a failure (and which, in order).
+    bool Exercise(std::vector<std::string>* names = nullptr) {
         StorageEngine engine;
         engine.SetDurability(Durability::kNormal);
+        bool scanned = false;
         if (engine.OpenDatabase(data_path_.c_str(), "FUZZ", 0, 0, 0) == 1) {
             for (const char* filter : {"", "id", "name", "city"}) {
                 int rs = 0;
@@ -92,10 +97,15 @@ protected:
                 }
                 if (engine.RecordsetOpen(rs, "customers") == 1) {
                     std::string value;
+                    bool read_all = *filter == '\0';
                     for (int more = engine.RecordsetMoveFirst(rs), n = 0; more && n < 1000;
                          more = engine.RecordsetMoveNext(rs), ++n) {
-                        engine.RecordsetGetFieldValue(rs, "name", value);
+                        read_all = engine.RecordsetGetFieldValue(rs, "name", value) == 1 && read_all;
+                        if (*filter == '\0' && names != nullptr) {
+                            names->push_back(value);
+                        }
                     }
+                    scanned = scanned || read_all;
                     engine.RecordsetSort(rs, "name", 1);
                 }
                 engine.RecordsetClose(rs);
@@ -118,11 +128,15 @@ protected:
             engine.CloseDatabase();
         }
         DatabaseVerifier verifier;
-        verifier.Verify(data_path_);
+        const auto findings = verifier.Verify(data_path_);
+        return scanned && findings && findings->empty();
     }
 
     // Runs Exercise in a child with 1 GB of address space and 20 seconds.
-    void ExpectSurvives(const Damage& damage) {
+    // whole_or_failed: the damage cannot leave a correct shorter table, so a
+    // scan that succeeds on a database verify finds clean must read every
+    // row the undamaged database holds.
+    void ExpectSurvives(const Damage& damage, bool whole_or_failed = false) {
         Apply(damage);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -131,7 +145,12 @@ protected:
             ::setrlimit(RLIMIT_AS, &memory);
             ::alarm(20);
             try {
-                Exercise();
+                std::vector<std::string> names;
+                if (Exercise(&names) && whole_or_failed && names != pristine_names_) {
+                    std::fprintf(stderr, "%s: %zu of %zu rows read without a failure\n", damage.what.c_str(),
+                                 names.size(), pristine_names_.size());
+                    ::_exit(4);
+                }
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "%s: exception %s\n", damage.what.c_str(), e.what());
                 ::_exit(3);
@@ -147,6 +166,7 @@ protected:
     }
 
     std::map<std::string, std::string> pristine_;
+    std::vector<std::string> pristine_names_;
 };
 
 TEST_F(DamagedFilesTest, CraftedLengthsOffsetsAndLinks) {
@@ -185,8 +205,9 @@ TEST_F(DamagedFilesTest, TruncationsAndRandomBytes) {
     std::vector<Damage> damages;
     for (const auto& [extension, bytes] : pristine_) {
         const auto size = static_cast<int64_t>(bytes.size());
-        for (const int64_t keep : {int64_t{0}, int64_t{50}, size / 3, size / 2, size - 1}) {
-            damages.push_back({"truncated " + extension + " to " + std::to_string(keep), extension, -1, "", keep});
+        for (const int64_t keep : {int64_t{0}, int64_t{50}, size / 3, size / 2, size * 3 / 4, size - 50, size - 1}) {
+            ExpectSurvives({"truncated " + extension + " to " + std::to_string(keep), extension, -1, "", keep},
+                           true);
         }
     }
     std::mt19937 random(2024);

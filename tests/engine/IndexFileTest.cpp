@@ -686,7 +686,9 @@ TEST_F(IndexFileTest, UnreadablePagesFailTheOperation) {
     EXPECT_FALSE(index_.Insert("b", 2));
 }
 
-TEST_F(IndexFileTest, SharedReadersHonourTheRootLockOfAnotherHandle) {
+// The root lock keeps other writers out; readers go through it (the
+// journal's commit gate keeps them from meeting half a change).
+TEST_F(IndexFileTest, SharedWritersHonourTheRootLockOfAnotherHandle) {
     index_.CloseIndexFile();
     IndexFile writer;
     IndexFile reader;
@@ -706,9 +708,8 @@ TEST_F(IndexFileTest, SharedReadersHonourTheRootLockOfAnotherHandle) {
     EXPECT_FALSE(reader.LockRoot());
     ASSERT_TRUE(writer.Insert("lime", 2));
     EXPECT_TRUE(writer.FindEqual("lime", cursor));
-    EXPECT_FALSE(reader.First(cursor));
-    EXPECT_FALSE(reader.FindEqual("kiwi", cursor));
-    EXPECT_FALSE(reader.FindLess("z", cursor));
+    EXPECT_TRUE(reader.First(cursor));
+    EXPECT_EQ(At(cursor, reader.FindEqual("kiwi", cursor)), (Entry{"kiwi", 1}));
     EXPECT_FALSE(reader.Insert("mango", 3));
 
     ASSERT_TRUE(writer.UnlockRoot());

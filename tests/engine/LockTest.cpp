@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,14 +57,14 @@ protected:
     std::string data_;
 };
 
-TEST_F(SharedLockTest, HeldRecordHeaderRefusesLocksReadsAndWritesOfOthers) {
+TEST_F(SharedLockTest, HeldRecordHeaderRefusesLocksAndWritesOfOthersButNotReads) {
     ASSERT_TRUE(engine_.Records().LockRecordHeader(record_));
     EXPECT_TRUE(engine_.Records().ReadDatabaseRecord("customers", header_, data_, record_, 41, error_))
         << "the holder still reads its own record";
 
     EXPECT_FALSE(other_.Records().LockRecordHeader(record_));
-    EXPECT_FALSE(other_.Records().ReadDatabaseRecord("customers", header_, data_, record_, 41, error_));
-    EXPECT_EQ(error_.Text(), "ReadDatabaseRecord: Error reading record header");
+    EXPECT_TRUE(other_.Records().ReadDatabaseRecord("customers", header_, data_, record_, 41, error_))
+        << "others read the last committed version";
     RecordHeader header = RecordHeader::ForNewRecord("customers", -1, 41);
     int64_t where = record_;
     EXPECT_FALSE(other_.Records().WriteDatabaseRecord(header, CustomerData("1", "X", "Y"), &where,
@@ -97,14 +98,13 @@ TEST_F(SharedLockTest, HeldTableDefinitionRefusesColumnsAndRecordsOfOthers) {
     EXPECT_EQ(header_.Previous(), offset);
 }
 
-TEST_F(SharedLockTest, HeldIndexRootRefusesOtherUpdateRunsAndReaders) {
+TEST_F(SharedLockTest, HeldIndexRootRefusesOtherUpdateRunsButNotReaders) {
     ASSERT_TRUE(engine_.Index().LockRoot());
     EXPECT_FALSE(other_.Index().LockRoot());
     IndexCursor cursor;
-    EXPECT_FALSE(other_.Index().First(cursor)) << "the root page cannot be read while locked";
+    EXPECT_TRUE(other_.Index().First(cursor));
     EXPECT_TRUE(engine_.Index().First(cursor));
     ASSERT_TRUE(engine_.Index().UnlockRoot());
-    EXPECT_TRUE(other_.Index().First(cursor));
     EXPECT_TRUE(other_.Index().LockRoot());
 }
 
@@ -113,7 +113,100 @@ TEST_F(SharedLockTest, AnotherProcessIsRefusedEveryHeldRangeAtOnce) {
     ASSERT_TRUE(engine_.Records().LockRecordHeader(record_));
     ASSERT_EQ(engine_.LockTableDefinition("customers"), 1);
     ASSERT_TRUE(engine_.Index().LockRoot());
-    EXPECT_EQ(ChildAttempts(), 0);
+    EXPECT_EQ(ChildAttempts(), 2) << "only the read goes through";
+}
+
+// Another process adds rows (splitting index pages as the tree grows) and
+// rewrites existing ones while this one looks them up by key and scans the
+// table: every look-up finds its row, every scan every row.
+TEST_F(EngineTest, ReadersOfOneProcessNeverMeetHalfAChangeOfAnother) {
+    constexpr int kRows = 20;
+    Open(engine_, 1, "READER");
+    AddCustomersTable(engine_);
+    int rs = 0;
+    ASSERT_EQ(engine_.CreateRecordset(rs), 1);
+    ASSERT_EQ(engine_.RecordsetOpen(rs, "customers"), 1);
+    for (int i = 1; i <= kRows; ++i) {
+        ASSERT_EQ(engine_.RecordsetAddRow(rs), 1);
+        engine_.RecordsetSetFieldValue(rs, "id", std::to_string(i).c_str());
+        engine_.RecordsetSetFieldValue(rs, "name", ("name" + std::to_string(i)).c_str());
+    }
+    ASSERT_EQ(engine_.RecordsetUpdate(rs), 1);
+    engine_.RecordsetClose(rs);
+
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        // Each write of the writer takes a while, so that its changes stay
+        // half applied long enough for a reader to meet them.
+        platform::File::SetWriteFaultHook([](const std::string&, int64_t, size_t) {
+            ::usleep(200);
+            return false;
+        });
+        StorageEngine engine;
+        engine.SetDurability(Durability::kNormal);
+        if (!engine.OpenDatabase(data_path_.c_str(), "WRITER", 0, 0, 1)) {
+            ::_exit(100);
+        }
+        int failed = 0;
+        for (int i = 1; i <= 300; ++i) {
+            int id = 0;
+            engine.CreateRecordset(id);
+            engine.RecordsetAddFilterColumn(id, "id", "=", std::to_string(1 + i % kRows).c_str(), 0, 0);
+            if (engine.RecordsetOpen(id, "customers") == 1 && engine.RecordsetMoveFirst(id) == 1) {
+                engine.RecordsetSetFieldValue(id, "city", ("c" + std::to_string(i)).c_str());
+            }
+            engine.RecordsetAddRow(id);
+            engine.RecordsetSetFieldValue(id, "id", std::to_string(1000 + i).c_str());
+            engine.RecordsetSetFieldValue(id, "name", ("added" + std::to_string(1000 + i)).c_str());
+            failed += engine.RecordsetUpdate(id) == 1 ? 0 : 1;
+            engine.RecordsetClose(id);
+        }
+        engine.CloseDatabase();
+        ::_exit(failed == 0 ? 0 : 1);
+    }
+
+    int lookups = 0;
+    int missed = 0;
+    int short_scans = 0;
+    int status = 0;
+    for (int i = 0; i < 200000 && ::waitpid(writer, &status, WNOHANG) == 0; ++i) {
+        const int k = 1 + i % kRows;
+        int id = 0;
+        engine_.CreateRecordset(id);
+        const bool scan = i % 5 == 0;
+        if (!scan) {
+            engine_.RecordsetAddFilterColumn(id, i % 2 == 0 ? "id" : "name", "=",
+                                             (i % 2 == 0 ? std::to_string(k) : "name" + std::to_string(k)).c_str(), 0, 0);
+        }
+        int count = 0;
+        const bool opened = engine_.RecordsetOpen(id, "customers") == 1 &&
+                            engine_.RecordsetGetRowCount(id, count) == 1;
+        std::string name;
+        if (scan) {
+            int seen = 0;
+            for (int more = engine_.RecordsetMoveFirst(id); opened && more == 1;
+                 more = engine_.RecordsetMoveNext(id)) {
+                seen += engine_.RecordsetGetFieldValue(id, "name", name) == 1 && name.starts_with("name") ? 1 : 0;
+            }
+            short_scans += seen == kRows ? 0 : 1;
+        } else {
+            ++lookups;
+            const bool found = opened && count == 1 && engine_.RecordsetMoveFirst(id) == 1 &&
+                               engine_.RecordsetGetFieldValue(id, "name", name) == 1 &&
+                               name == "name" + std::to_string(k);
+            missed += found ? 0 : 1;
+        }
+        engine_.RecordsetClose(id);
+    }
+    if (::waitpid(writer, &status, WNOHANG) == 0) {
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, &status, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every change of the writer committed";
+    EXPECT_GT(lookups, 0);
+    EXPECT_EQ(missed, 0) << "of " << lookups << " look-ups";
+    EXPECT_EQ(short_scans, 0);
 }
 
 TEST_F(EngineTest, ExclusiveOpenRefusesEverySecondOpener) {

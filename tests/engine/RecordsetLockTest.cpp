@@ -52,10 +52,10 @@ TEST_F(RecordsetLockTest, AnEditLocksTheRecordUntilTheUpdateRun) {
     ASSERT_EQ(engine_.RecordsetSetBookmark(mine_, 2), 1);
     Set(mine_, "city", "Leeds");
     EXPECT_EQ(TheyCanLockEach(), (Flags{true, false, true}));
-    EXPECT_FALSE(TheyCanRead(2));
-    EXPECT_EQ(Error(other_, theirs_), "ReadDatabaseRecord: Error reading record header");
-    EXPECT_EQ(WalkOn(other_, OpenItemsOn(other_)), (std::vector<std::string>{"Ann", "Cy"}))
-        << "their scan leaves the locked record out";
+    ASSERT_TRUE(TheyCanRead(2)) << Error(other_, theirs_);
+    EXPECT_EQ(GetOn(other_, theirs_, "city"), "") << "the last committed version";
+    EXPECT_EQ(WalkOn(other_, OpenItemsOn(other_)), (std::vector<std::string>{"Ann", "Bob", "Cy"}))
+        << "their scan keeps the locked record";
 
     ASSERT_EQ(engine_.RecordsetUpdate(mine_), 1) << Error(mine_);
     EXPECT_EQ(TheyCanLockEach(), (Flags{true, true, true}));
@@ -89,7 +89,7 @@ TEST_F(RecordsetLockTest, ARequestedLockOutlivesTheUpdateRunUntilUnlocked) {
     ASSERT_EQ(other_.RecordsetLockCurrentRecord(theirs_), 1);
     EXPECT_EQ(engine_.RecordsetLockCurrentRecord(mine_), 0);
     EXPECT_EQ(engine_.RecordsetSetFieldValue(mine_, "city", "York"), 0);
-    EXPECT_EQ(Error(mine_), "ReadDatabaseRecord: Error reading record header");
+    EXPECT_EQ(Error(mine_), "RecordsetSetFieldValue: Unable to lock requested record");
 }
 
 TEST_F(RecordsetLockTest, LockAllAndUnlockAll) {
@@ -122,9 +122,10 @@ TEST_F(RecordsetLockTest, SortingKeepsARowWhoseRecordIsLockedElsewhere) {
     ASSERT_EQ(engine_.RecordsetSetBookmark(mine_, 3), 1);
     Set(mine_, "city", "Leeds");
     ASSERT_EQ(other_.RecordsetSort(theirs_, "name", 0), 1) << Error(other_, theirs_);
-    EXPECT_EQ(RowCount(other_, theirs_), 3) << "unreadable for now, it sorts as empty";
+    EXPECT_EQ(RowCount(other_, theirs_), 3);
     ASSERT_EQ(engine_.RecordsetUpdate(mine_), 1) << Error(mine_);
-    EXPECT_EQ(WalkOn(other_, theirs_), (std::vector<std::string>{"Bob", "Ann", "Cy"}));
+    EXPECT_EQ(WalkOn(other_, theirs_), (std::vector<std::string>{"Cy", "Bob", "Ann"}))
+        << "sorted by the committed names";
 }
 
 // A kept lock must go with a record that the update run moved, or it would
@@ -137,12 +138,12 @@ TEST_F(RecordsetLockTest, ARequestedLockFollowsARecordTheUpdateRunMoved) {
     ASSERT_EQ(engine_.RecordsetUpdate(mine_), 1) << Error(mine_);
 
     const int fresh = OpenItemsOn(other_);
-    EXPECT_EQ(WalkOn(other_, fresh), (std::vector<std::string>{"Bob", "Cy"}))
-        << "the moved record is still locked";
-    ASSERT_EQ(engine_.RecordsetUnlockCurrentRecord(mine_), 1);
-    ASSERT_EQ(other_.RecordsetOpen(fresh, "items"), 1);
     EXPECT_EQ(WalkOn(other_, fresh), (std::vector<std::string>{"Bob", "Cy", "Ann"}));
     EXPECT_EQ(WalkOn(other_, fresh, "note"), (std::vector<std::string>{"", "", "moved"}));
+    ASSERT_EQ(other_.RecordsetSetBookmark(fresh, 3), 1);
+    EXPECT_EQ(other_.RecordsetLockCurrentRecord(fresh), 0) << "the moved record is still locked";
+    ASSERT_EQ(engine_.RecordsetUnlockCurrentRecord(mine_), 1);
+    EXPECT_EQ(other_.RecordsetLockCurrentRecord(fresh), 1);
 }
 
 }  // namespace

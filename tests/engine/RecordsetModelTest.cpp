@@ -125,10 +125,6 @@ public:
         return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const ModelRow& r) { return r.selected; }));
     }
 
-    bool Locked(int64_t id) const {
-        return std::any_of(rows.begin(), rows.end(), [&](const ModelRow& r) { return r.locked && r.record == id; });
-    }
-
     // What GetFieldValue reads.
     std::string Read(const ModelRow& row, size_t c) const {
         if (row.has_copy) {
@@ -175,8 +171,8 @@ public:
     }
 
     // The records a recordset opened with these conditions holds, in order.
-    // `others_view`: as another engine sees them while this one holds locks.
-    std::vector<int64_t> Query(const std::vector<ModelCondition>& conds, bool others_view) const {
+    // Another engine sees the same: it reads through this one's row locks.
+    std::vector<int64_t> Query(const std::vector<ModelCondition>& conds) const {
         const ModelCondition* lookup = nullptr;
         for (const char* op : {"=", ">=", ">", "<=", "<", "<>"}) {
             for (const ModelCondition& cond : conds) {
@@ -186,7 +182,6 @@ public:
             }
         }
         std::vector<int64_t> ids;
-        const auto readable = [&](int64_t id) { return !others_view || !Locked(id); };
         if (lookup != nullptr && !Trim(lookup->value).empty()) {
             const ColumnSpec& column = columns[lookup->column];
             const std::string wanted = Padded(Trim(lookup->value), column);
@@ -210,12 +205,12 @@ public:
                 std::reverse(ids.begin(), ids.end());
             }
             if (conds.size() > 1) {
-                std::erase_if(ids, [&](int64_t id) { return !readable(id) || !MeetsAll(records.at(id), conds); });
+                std::erase_if(ids, [&](int64_t id) { return !MeetsAll(records.at(id), conds); });
             }
             return ids;
         }
         for (const auto& [id, record] : records) {
-            if (readable(id) && MeetsAll(record, conds)) {
+            if (MeetsAll(record, conds)) {
                 ids.push_back(id);
             }
         }
@@ -225,7 +220,7 @@ public:
 
     void Reopen() {
         rows.clear();
-        for (int64_t id : Query(conditions, false)) {
+        for (int64_t id : Query(conditions)) {
             ModelRow row;
             row.record = id;
             rows.push_back(row);
@@ -688,13 +683,13 @@ protected:
         for (const auto& query : queries) {
             SCOPED_TRACE(Describe(query, model_));
             const int rs = OpenWith(engine_, query);
-            ASSERT_EQ(Contents(engine_, rs), Expected(model_.Query(query, false)));
+            ASSERT_EQ(Contents(engine_, rs), Expected(model_.Query(query)));
             ASSERT_EQ(engine_.RecordsetClose(rs), 1);
         }
         if (GetParam().shared) {
             SCOPED_TRACE("the other engine");
             const int rs = OpenWith(other_, {});
-            ASSERT_EQ(Contents(other_, rs), Expected(model_.Query({}, true)));
+            ASSERT_EQ(Contents(other_, rs), Expected(model_.Query({})));
             ASSERT_EQ(other_.RecordsetClose(rs), 1);
         }
     }

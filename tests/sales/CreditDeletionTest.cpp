@@ -130,8 +130,10 @@ TEST_F(SharedCreditDeletionTest, CustomerLockedByAnotherUserLeavesBalanceAndCred
         asked = true;
         return true;
     });
-    // A row another user holds cannot even be read: as good as missing.
-    EXPECT_EQ(failed.result, CreditDeletionResult::kNotDeletable);
+    // A row another user holds is read but cannot be locked: nothing changes,
+    // and the notice says why.
+    EXPECT_EQ(failed.result, CreditDeletionResult::kFailed);
+    EXPECT_TRUE(failed.notice.has_value());
     EXPECT_FALSE(asked);
     ASSERT_TRUE(held.Unlock());
     EXPECT_EQ(Balance("7"), "10");

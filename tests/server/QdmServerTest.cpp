@@ -304,6 +304,75 @@ TEST_F(QdmServerTest, RowLockedByOneClientIsRefusedToAnotherAtOnce) {
     EXPECT_EQ(b.RecordsetLockCurrentRecord(rb), 1);
 }
 
+// Two servers on one database: a row that a client of one edits stays in
+// the fresh recordsets of the other's clients, and while one adds rows (with
+// index page splits) look-ups through the other find every row.
+TEST_F(QdmServerTest, TwoServersOnOneDatabaseReadEveryCommittedRow) {
+    StartServer();
+    ServerProcess other;
+    ASSERT_TRUE(other.Start({"--database", path_, "--port", "0"})) << other.Log();
+    DatabaseConnection a, b;
+    Connect(a);
+    b.SetReplyWaitForTesting(5s);
+    ASSERT_EQ(b.CreateSocketWindow(path_, "VARNLY", "127.0.0.1", other.Port()), 1) << other.Log();
+
+    const int edited = OpenWhere(a, "items", "id", "2");
+    ASSERT_EQ(a.RecordsetSetFieldValue(edited, "qty", "9"), 1);  // locks the row until the update
+    int all = 0;
+    ASSERT_EQ(b.CreateRecordset(all), 1);
+    ASSERT_EQ(b.RecordsetOpen(all, "items"), 1);
+    int count = 0;
+    ASSERT_EQ(b.RecordsetGetRowCount(all, count), 1);
+    EXPECT_EQ(count, 4) << "the row being edited is not left out";
+    const int seen = OpenWhere(b, "items", "id", "2");
+    std::string qty;
+    ASSERT_EQ(b.RecordsetGetFieldValue(seen, "qty", qty), 1);
+    EXPECT_EQ(qty, "1") << "the last committed value";
+    ASSERT_EQ(a.RecordsetUpdate(edited), 1);
+    ASSERT_EQ(a.RecordsetClose(edited), 1);
+
+    std::atomic<bool> adding{true};
+    std::atomic<int> add_failures{0};
+    std::thread adder([&] {
+        DatabaseConnection c;
+        c.SetReplyWaitForTesting(5s);
+        if (!c.CreateSocketWindow(path_, "VARNLY", "127.0.0.1", server_.Port())) {
+            ++add_failures;
+        }
+        for (int id = 100; id < 300 && add_failures == 0; ++id) {
+            int rs = 0;
+            const bool added = c.CreateRecordset(rs) && c.RecordsetAddFilterColumn(rs, "id", "=", "-1", 1, 0) &&
+                               c.RecordsetOpen(rs, "items") && c.RecordsetAddRow(rs) &&
+                               c.RecordsetSetFieldValue(rs, "id", std::to_string(id)) &&
+                               c.RecordsetSetFieldValue(rs, "name", "new") && c.RecordsetUpdate(rs);
+            add_failures += added ? 0 : 1;
+            c.RecordsetClose(rs);
+        }
+        adding = false;
+    });
+    int lookups = 0;
+    int missed = 0;
+    while (adding) {
+        const std::string id = std::to_string(1 + lookups % 4);
+        int rs = 0;
+        int rows = 0;
+        std::string name;
+        const bool found = b.CreateRecordset(rs) == 1 && b.RecordsetAddFilterColumn(rs, "id", "=", id, 1, 0) == 1 &&
+                           b.RecordsetOpen(rs, "items") == 1 && b.RecordsetGetRowCount(rs, rows) == 1 &&
+                           rows == 1 && b.RecordsetMoveFirst(rs) == 1 &&
+                           b.RecordsetGetFieldValue(rs, "name", name) == 1 && !name.empty();
+        missed += found ? 0 : 1;
+        b.RecordsetClose(rs);
+        ++lookups;
+    }
+    adder.join();
+    EXPECT_EQ(add_failures.load(), 0);
+    EXPECT_EQ(missed, 0) << "of " << lookups << " look-ups";
+    ASSERT_EQ(b.RecordsetOpen(all, "items"), 1);
+    ASSERT_EQ(b.RecordsetGetRowCount(all, count), 1);
+    EXPECT_EQ(count, 204);
+}
+
 TEST_F(QdmServerTest, TwoClientsTakingNumbersFromOneCounterNeverShareOne) {
     StartServer();
     constexpr int kEach = 40;

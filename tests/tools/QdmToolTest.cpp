@@ -312,6 +312,29 @@ TEST_F(QdmToolTest, UsageErrorsExitTwo) {
     EXPECT_EQ(help.err, "");
 }
 
+// Both settings commit every change (full also waits for the disk); any
+// other word, or none, is a usage error that touches nothing.
+TEST_F(QdmToolTest, DurabilityChoosesFullOrNormalAndRefusesAnythingElse) {
+    MakeCustomers();
+    Ok({"--durability", "full", "insert", db_, "customers", "id=1", "name=Smith"});
+    Ok({"--durability", "NORMAL", "insert", db_, "customers", "id=2", "name=Jones"});
+    Ok({"--durability", "normal", "update", db_, "customers", "--where", "id", "=", "1", "city=Rome"});
+    EXPECT_EQ(Ok({"--durability", "full", "select", db_, "customers", "--sort", "id"}),
+              Csv({"id,name,city", "1,Smith,Rome", "2,Jones,"}));
+    EXPECT_FALSE(std::filesystem::exists(root_.File("shop.qjl"))) << "no journal is left behind";
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--durability", "fast", "insert", db_, "customers", "id=3", "name=Lee"},
+          std::vector<std::string>{"--durability"},
+          std::vector<std::string>{"--durability", "", "count", db_, "customers"}}) {
+        const Result result = Run(args);
+        EXPECT_EQ(result.status, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(result.err.find("--durability needs full or normal"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(Ok({"count", db_, "customers"}), "2\n");
+    EXPECT_EQ(Ok({"verify", db_}), "");
+}
+
 TEST_F(QdmToolTest, VerifyReportsARemovedIndexEntry) {
     MakeCustomers();
     InsertCustomers();
