@@ -71,7 +71,8 @@ TEST_F(ReferenceListPagesTest, DepartmentsAreAddedEditedAndDeletedUnlessInUse) {
         EXPECT_EQ(LastMessage(), "Please enter a department name");
         EXPECT_EQ(LastCaption(), ui::kApplicationTitle.toStdString());
 
-        TypeText(d->NameField(), QStringLiteral("ŁÓDŹ"));
+        // The test driver types Latin-1 characters only: set the name directly.
+        d->NameField()->setText(QStringLiteral("ŁÓDŹ"));
         Click(d->OkButton());
         EXPECT_TRUE(d->isVisible()) << "an unstorable character keeps the dialog open";
         EXPECT_EQ(LastMessage(), "The character \"Ł\" cannot be stored in the database.");
