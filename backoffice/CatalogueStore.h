@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "backoffice/ColumnValues.h"
 #include "backoffice/ItemRecord.h"
@@ -18,8 +19,8 @@ std::optional<std::string> StoreNewItem(dbaccess::DatabaseConnection& connection
 
 // The number of rows of `table` whose `column` equals `number` (compared as
 // numbers); 0 when the table cannot be opened.
-int CountReferences(dbaccess::DatabaseConnection& connection, const std::string& table,
-                    const std::string& column, const std::string& number);
+int CountReferences(dbaccess::DatabaseConnection& connection, std::string_view table,
+                    std::string_view column, const std::string& number);
 
 // Why a department, category or vendor may not be deleted: the rows that
 // still refer to it (items; for a vendor also item vendors and purchase

@@ -3,7 +3,13 @@
 #include <utility>
 #include <vector>
 
+#include "model/InventoryTable.h"
+#include "model/InvoiceDetailTable.h"
+#include "model/LayawayTable.h"
+#include "model/PurchaseOrderTable.h"
+#include "model/PurchasesTable.h"
 #include "model/RecordOperations.h"
+#include "model/ReturnsTable.h"
 #include "model/ScopedRecordset.h"
 #include "model/TextNumbers.h"
 #include "model/YesNo.h"
@@ -12,11 +18,21 @@ namespace varnly::backoffice {
 
 namespace {
 
-double Sum(dbaccess::DatabaseConnection& connection, const char* table, const char* column,
-           const std::string& item_number) {
+namespace inventory = model::inventory;
+
+// Every table summed here names its item column alike.
+constexpr std::string_view kItemColumn = inventory::kIdentityItemNo;
+static_assert(kItemColumn == model::purchases::kIdentityItemNo &&
+              kItemColumn == model::purchase_order::kIdentityItemNo &&
+              kItemColumn == model::invoice_detail::kIdentityItemNo &&
+              kItemColumn == model::returns::kIdentityItemNo &&
+              kItemColumn == model::layaway::kIdentityItemNo);
+
+double Sum(dbaccess::DatabaseConnection& connection, std::string_view table,
+           std::string_view column, const std::string& item_number) {
     model::ScopedRecordset rows(connection);
     double sum = 0;
-    if (!rows.Filter("identityitemno", "=", item_number) || !rows.Open(table)) {
+    if (!rows.Filter(kItemColumn, "=", item_number) || !rows.Open(table)) {
         return sum;
     }
     for (bool row = rows.MoveFirst(); row; row = rows.MoveNext()) {
@@ -36,12 +52,18 @@ struct ItemStock {
 StockHistory ReadStockHistory(dbaccess::DatabaseConnection& connection,
                               const std::string& item_number, bool group_item) {
     StockHistory history;
+    namespace purchases = model::purchases;
+    namespace purchase_order = model::purchase_order;
     history.received = group_item
-                           ? Sum(connection, "purchases", "quantity", item_number)
-                           : Sum(connection, "purchase_order", "receivedquantity", item_number);
-    history.sold = Sum(connection, "invoice_detail", "orderquantity", item_number);
-    history.returned = Sum(connection, "returns", "returnedquantity", item_number);
-    history.delivered = Sum(connection, "layaway", "deliveredquantity", item_number);
+                           ? Sum(connection, purchases::kTable, purchases::kQuantity, item_number)
+                           : Sum(connection, purchase_order::kTable,
+                                 purchase_order::kReceivedQuantity, item_number);
+    history.sold = Sum(connection, model::invoice_detail::kTable,
+                       model::invoice_detail::kOrderQuantity, item_number);
+    history.returned =
+        Sum(connection, model::returns::kTable, model::returns::kReturnedQuantity, item_number);
+    history.delivered =
+        Sum(connection, model::layaway::kTable, model::layaway::kDeliveredQuantity, item_number);
     return history;
 }
 
@@ -52,14 +74,15 @@ int RebuildInventory(dbaccess::DatabaseConnection& connection) {
     std::vector<ItemStock> groups;
     {
         model::ScopedRecordset items(connection);
-        if (!items.Open("inventory")) {
+        if (!items.Open(inventory::kTable)) {
             return -1;
         }
         for (bool row = items.MoveFirst(); row; row = items.MoveNext()) {
-            ItemStock stock{items.Get("identityitemno"),
-                            model::TextToInteger(items.Get("initialinventory")),
-                            model::TextToNumber(items.Get("currentinventory"))};
-            (model::IsYes(items.Get("groupitem")) ? groups : plain).push_back(std::move(stock));
+            ItemStock stock{items.Get(inventory::kIdentityItemNo),
+                            model::TextToInteger(items.Get(inventory::kInitialInventory)),
+                            model::TextToNumber(items.Get(inventory::kCurrentInventory))};
+            (model::IsYes(items.Get(inventory::kGroupItem)) ? groups : plain)
+                .push_back(std::move(stock));
         }
     }
     int failed = 0;

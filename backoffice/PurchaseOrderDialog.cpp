@@ -128,7 +128,7 @@ void PurchaseOrderDialog::NewOrder() {
         controls::SelectionDialog select(context_.connection, this);
         select.SetTitle(QStringLiteral("Please select a supplier"));
         select.SetTable(std::string(model::suppliers::kTable));
-        select.AddFilter("active", "=", "Y");
+        select.AddFilter(std::string(model::suppliers::kActive), "=", "Y");
         select.AddColumn(QStringLiteral("SupplierNo"),
                          std::string(model::suppliers::kIdentitySupplierNo));
         select.AddColumn(QStringLiteral("Name"), std::string(model::suppliers::kSupplierName), 200);

@@ -5,7 +5,10 @@
 
 #include "model/InvoiceDetailTable.h"
 #include "model/InvoiceHeaderTable.h"
+#include "model/LayawayPaymentsTable.h"
+#include "model/PurchasesTable.h"
 #include "model/RefundsTable.h"
+#include "model/ReturnsTable.h"
 #include "model/ScopedRecordset.h"
 #include "model/TextNumbers.h"
 #include "model/YesNo.h"
@@ -15,27 +18,14 @@ namespace {
 
 using model::TextToNumber;
 
-// The tables read here that have no shared name header yet.
-namespace returns {
-constexpr std::string_view kTable = "returns";
-constexpr std::string_view kReturnedQuantity = "returnedquantity";
-constexpr std::string_view kUnitPrice = "unitprice";
-constexpr std::string_view kDiscountAmount = "discountamount";
-constexpr std::string_view kTaxRate = "taxrate";
-}  // namespace returns
-namespace purchases {
-constexpr std::string_view kTable = "purchases";
-constexpr std::string_view kQuantity = "quantity";
-constexpr std::string_view kUnitCost = "unitcost";
-}  // namespace purchases
-namespace layaway_payments {
-constexpr std::string_view kTable = "layaway_payments";
-constexpr std::string_view kActive = "active";
-constexpr std::string_view kPaymentAmount = "paymentamount";
-constexpr std::string_view kPaymentType = "paymenttype";
-}  // namespace layaway_payments
+namespace layaway_payments = model::layaway_payments;
+namespace purchases = model::purchases;
+namespace returns = model::returns;
 
-constexpr std::string_view kDate = "sdate";
+// Every table read here names its date column alike.
+constexpr std::string_view kDate = model::invoice_header::kSDate;
+static_assert(kDate == model::refunds::kDate && kDate == returns::kSDate &&
+              kDate == purchases::kSDate && kDate == layaway_payments::kSDate);
 
 // Calls `row` for each of the table's rows dated `date`; nothing when the
 // table cannot be opened.
