@@ -9,11 +9,22 @@
 #include <utility>
 #include <vector>
 
+#include "model/AccessLevelTable.h"
+#include "model/CategoriesTable.h"
 #include "model/CompanyProfile.h"
+#include "model/CustomersTable.h"
+#include "model/DepartmentTable.h"
+#include "model/EmployeeTable.h"
 #include "model/IdentityKeys.h"
+#include "model/InventoryGroupsTable.h"
+#include "model/InventoryTable.h"
+#include "model/ItemSuppliersTable.h"
 #include "model/PasswordHash.h"
 #include "model/SchemaTables.h"
 #include "model/ScopedRecordset.h"
+#include "model/SuppliersTable.h"
+#include "model/TaxGroupTable.h"
+#include "model/TaxItemTable.h"
 #include "model/TextNumbers.h"
 #include "sales/CreditsAndRefunds.h"
 #include "sales/SaleSaver.h"
@@ -21,7 +32,21 @@
 namespace varnly::tools {
 namespace {
 
-using Values = std::vector<std::pair<std::string, std::string>>;
+namespace accesslevel = model::accesslevel;
+namespace categories = model::categories;
+namespace customers = model::customers;
+namespace department = model::department;
+namespace employee = model::employee;
+namespace inventory = model::inventory;
+namespace inventory_groups = model::inventory_groups;
+namespace item_suppliers = model::item_suppliers;
+namespace suppliers = model::suppliers;
+namespace taxgroup = model::taxgroup;
+namespace taxitem = model::taxitem;
+
+// Column names (the constants of model/*Table.h, or names read from the
+// schema that outlive the row written) and the texts to store in them.
+using Values = std::vector<std::pair<std::string_view, std::string>>;
 
 // Deterministic choices from the seed (the standard distributions differ
 // between libraries; these do not).
@@ -100,16 +125,19 @@ private:
         return number;
     }
 
-    bool Insert(const std::string& table, const Values& values) {
+    bool Insert(std::string_view table, const Values& values) {
+        const std::string name(table);
         model::ScopedRecordset rows(connection_);
         if (!rows.Filter(values.front().first, "=", "NEWROW") || !rows.Open(table) ||
             !rows.AddRow()) {
-            return Fail("cannot add a row to " + table);
+            return Fail("cannot add a row to " + name);
         }
         for (const auto& [column, value] : values) {
-            if (!rows.Set(column, value)) return Fail("cannot set " + table + "." + column);
+            if (!rows.Set(column, value)) {
+                return Fail("cannot set " + name + "." + std::string(column));
+            }
         }
-        return rows.Update() || Fail("cannot store a row of " + table);
+        return rows.Update() || Fail("cannot store a row of " + name);
     }
 
     bool Company() {
@@ -130,7 +158,8 @@ private:
     bool AccessCodes() {
         std::vector<std::string> permissions;
         for (const auto& table : model::SchemaDeclarations()) {
-            if (std::string_view(table.name) != "accesslevel") continue;
+            if (std::string_view(table.name) != accesslevel::kTable)
+                continue;
             for (const auto& column : table.columns) {
                 if (column.type == 4 && column.length == 1) permissions.emplace_back(column.name);
             }
@@ -141,13 +170,15 @@ private:
         for (const char* code : {"MANAGER", "CASHIER"}) {
             const auto number = Number("IDENTITYACCESSCODENO");
             if (!number) return false;
-            Values values = {{"identityaccesscodeno", *number}, {"accesscode", code}};
+            Values values = {{accesslevel::kIdentityAccessCodeNo, *number},
+                             {accesslevel::kAccessCode, code}};
             for (const std::string& permission : permissions) {
                 const bool granted = std::string_view(code) == "MANAGER" ||
                                      std::ranges::find(cashier, permission) != cashier.end();
                 values.emplace_back(permission, granted ? "Y" : "N");
             }
-            if (!Insert("accesslevel", values)) return false;
+            if (!Insert(accesslevel::kTable, values))
+                return false;
             access_codes_.push_back(*number);
         }
         return true;
@@ -171,18 +202,18 @@ private:
             if (!number) return false;
             // Only the administrator can log in; the others are salespeople.
             const bool admin = person.manager;
-            if (!Insert("employee", {{"identityemployeeno", *number},
-                                     {"firstname", person.first},
-                                     {"lastname", person.last},
-                                     {"ssn", SocialSecurityNumber(*number)},
-                                     {"Active", "Y"},
-                                     {"hiredate", DayBefore(400)},
-                                     {"username", admin ? person.user : ""},
-                                     {"passwordhash", admin ? *hash : ""},
-                                     {"identityaccesscodeno",
-                                      access_codes_[admin ? 0 : 1]},
-                                     {"loggedin", "N"},
-                                     {"worksoncommission", "N"}})) {
+            if (!Insert(employee::kTable,
+                        {{employee::kIdentityEmployeeNo, *number},
+                         {employee::kFirstName, person.first},
+                         {employee::kLastName, person.last},
+                         {employee::kSsn, SocialSecurityNumber(*number)},
+                         {employee::kActive, "Y"},
+                         {employee::kHireDate, DayBefore(400)},
+                         {employee::kUserName, admin ? person.user : ""},
+                         {employee::kPasswordHash, admin ? *hash : ""},
+                         {employee::kIdentityAccessCodeNo, access_codes_[admin ? 0 : 1]},
+                         {employee::kLoggedIn, "N"},
+                         {employee::kWorksOnCommission, "N"}})) {
                 return false;
             }
             employees_.push_back(*number);
@@ -214,14 +245,15 @@ private:
             double percent = 0;
             for (const auto& [name, rate] : group.taxes) {
                 percent += model::TextToNumber(rate);
-                if (!Insert("taxitem",
-                            {{"identitysalestaxno", *number}, {"taxname", name}, {"percent", rate}})) {
+                if (!Insert(taxitem::kTable, {{taxitem::kIdentitySalesTaxNo, *number},
+                                              {taxitem::kTaxName, name},
+                                              {taxitem::kPercent, rate}})) {
                     return false;
                 }
             }
-            if (!Insert("taxgroup", {{"identitysalestaxno", *number},
-                                     {"groupname", group.name},
-                                     {"percent", model::StoredMoney(percent)}})) {
+            if (!Insert(taxgroup::kTable, {{taxgroup::kIdentitySalesTaxNo, *number},
+                                           {taxgroup::kGroupName, group.name},
+                                           {taxgroup::kPercent, model::StoredMoney(percent)}})) {
                 return false;
             }
             tax_groups_.emplace_back(*number, percent);
@@ -232,10 +264,10 @@ private:
     bool Departments() {
         for (const char* name : {"Hardware", "Garden", "Kitchen", "Paint", "Electrical"}) {
             const auto number = Number("IDENTITYDEPTNO");
-            if (!number || !Insert("department", {{"identitydeptno", *number},
-                                                  {"deptdescription", name},
-                                                  {"manager", "Dana Whitfield"},
-                                                  {"Active", "Y"}})) {
+            if (!number || !Insert(department::kTable, {{department::kIdentityDeptNo, *number},
+                                                        {department::kDeptDescription, name},
+                                                        {department::kManager, "Dana Whitfield"},
+                                                        {department::kActive, "Y"}})) {
                 return false;
             }
             departments_.emplace_back(*number, name);
@@ -247,10 +279,11 @@ private:
         int n = 0;
         for (const char* name : {"Tools", "Fasteners", "Supplies", "Seasonal", "Lighting"}) {
             const auto number = Number("IDENTITYCATEGORYNO");
-            if (!number || !Insert("categories", {{"identitycategoryno", *number},
-                                                  {"categorytype", "Item"},
-                                                  {"categorynumber", std::to_string(++n)},
-                                                  {"categoryname", name}})) {
+            if (!number ||
+                !Insert(categories::kTable, {{categories::kIdentityCategoryNo, *number},
+                                             {categories::kCategoryType, "Item"},
+                                             {categories::kCategoryNumber, std::to_string(++n)},
+                                             {categories::kCategoryName, name}})) {
                 return false;
             }
             categories_.push_back(*number);
@@ -263,15 +296,16 @@ private:
                                "Lakeside Paint Co.", "Brightline Electric"};
         for (const char* name : names) {
             const auto number = Number("IDENTITYSUPPLIERNO");
-            if (!number || !Insert("suppliers", {{"identitysupplierno", *number},
-                                                 {"suppliername", name},
-                                                 {"supplieraddress", "100 Commerce Drive"},
-                                                 {"suppliercity", "Peoria"},
-                                                 {"supplierstate", "IL"},
-                                                 {"supplierzipcode", "61602"},
-                                                 {"suppliertelephone", "309-555-0100"},
-                                                 {"paymentterm", "NET 30"},
-                                                 {"Active", "Y"}})) {
+            if (!number ||
+                !Insert(suppliers::kTable, {{suppliers::kIdentitySupplierNo, *number},
+                                            {suppliers::kSupplierName, name},
+                                            {suppliers::kSupplierAddress, "100 Commerce Drive"},
+                                            {suppliers::kSupplierCity, "Peoria"},
+                                            {suppliers::kSupplierState, "IL"},
+                                            {suppliers::kSupplierZipCode, "61602"},
+                                            {suppliers::kSupplierTelephone, "309-555-0100"},
+                                            {suppliers::kPaymentTerm, "NET 30"},
+                                            {suppliers::kActive, "Y"}})) {
                 return false;
             }
             vendors_.push_back(*number);
@@ -304,11 +338,12 @@ private:
                 return false;
             }
             items_.back().stock = stock;
-            if (!Insert("item_suppliers", {{"identityitemno", items_.back().number},
-                                           {"identitysupplierno", vendors_[i % vendors_.size()]},
-                                           {"supplieritemname", "V-" + items_.back().number},
-                                           {"price", Money(cost_cents)},
-                                           {"discontinued", "N"}})) {
+            if (!Insert(item_suppliers::kTable,
+                        {{item_suppliers::kIdentityItemNo, items_.back().number},
+                         {item_suppliers::kIdentitySupplierNo, vendors_[i % vendors_.size()]},
+                         {item_suppliers::kSupplierItemName, "V-" + items_.back().number},
+                         {item_suppliers::kPrice, Money(cost_cents)},
+                         {item_suppliers::kDiscontinued, "N"}})) {
                 return false;
             }
         }
@@ -323,23 +358,23 @@ private:
         if (!number) return false;
         std::string scan = "200" + std::string(9 - std::min<size_t>(9, number->size()), '0') + *number;
         scan += Ean13CheckDigit(scan);
-        if (!Insert("inventory", {{"identityitemno", *number},
-                                  {"identitydeptno", dept},
-                                  {"identitycategoryno", dice_.Pick(categories_)},
-                                  {"scancode", scan},
-                                  {"itemnumber", *number},
-                                  {"itemdescription", description},
-                                  {"unitprice", price},
-                                  {"unitcost", cost},
-                                  {"lastvendorno", dice_.Pick(vendors_)},
-                                  {"initialinventory", stock},
-                                  {"currentinventory", stock},
-                                  {"minquantity", "10"},
-                                  {"maxquantity", "500"},
-                                  {"identitysalestaxno", tax_group},
-                                  {"Active", "Y"},
-                                  {"groupitem", group},
-                                  {"commissionable", "N"}})) {
+        if (!Insert(inventory::kTable, {{inventory::kIdentityItemNo, *number},
+                                        {inventory::kIdentityDeptNo, dept},
+                                        {inventory::kIdentityCategoryNo, dice_.Pick(categories_)},
+                                        {inventory::kScanCode, scan},
+                                        {inventory::kItemNumber, *number},
+                                        {inventory::kItemDescription, description},
+                                        {inventory::kUnitPrice, price},
+                                        {inventory::kUnitCost, cost},
+                                        {inventory::kLastVendorNo, dice_.Pick(vendors_)},
+                                        {inventory::kInitialInventory, stock},
+                                        {inventory::kCurrentInventory, stock},
+                                        {inventory::kMinQuantity, "10"},
+                                        {inventory::kMaxQuantity, "500"},
+                                        {inventory::kIdentitySalesTaxNo, tax_group},
+                                        {inventory::kActive, "Y"},
+                                        {inventory::kGroupItem, group},
+                                        {inventory::kCommissionable, "N"}})) {
             return false;
         }
         items_.push_back({*number, scan, description, price, tax_group, 0});
@@ -367,9 +402,10 @@ private:
                 return false;
             }
             for (const auto& [part, quantity] : parts) {
-                if (!Insert("inventory_groups", {{"identitygroupno", items_.back().number},
-                                                 {"identityitemno", items_[part].number},
-                                                 {"quantity", std::to_string(quantity)}})) {
+                if (!Insert(inventory_groups::kTable,
+                            {{inventory_groups::kIdentityGroupNo, items_.back().number},
+                             {inventory_groups::kIdentityItemNo, items_[part].number},
+                             {inventory_groups::kQuantity, std::to_string(quantity)}})) {
                     return false;
                 }
             }
@@ -391,19 +427,20 @@ private:
             if (!number) return false;
             const std::string fname = first[i % 12];
             const std::string lname = last[(i * 7 + i / 12) % 12];
-            if (!Insert("customers", {{"identitycustomerno", *number},
-                                      {"customername", fname + " " + lname},
-                                      {"customerfname", fname},
-                                      {"customerlname", lname},
-                                      {"customeraddress", std::to_string(10 + i * 3) + " Oak Lane"},
-                                      {"customercity", "Springfield"},
-                                      {"customerstate", "IL"},
-                                      {"customerzipcode", "62704"},
-                                      {"customertelephone", "217-555-" + std::to_string(1000 + i)},
-                                      {"initialbalance", "0.00"},
-                                      {"customerbalance", "0.00"},
-                                      {"tax_exempt", i % 9 == 8 ? "Y" : "N"},
-                                      {"Active", "Y"}})) {
+            if (!Insert(customers::kTable,
+                        {{customers::kIdentityCustomerNo, *number},
+                         {customers::kCustomerName, fname + " " + lname},
+                         {customers::kCustomerFname, fname},
+                         {customers::kCustomerLname, lname},
+                         {customers::kCustomerAddress, std::to_string(10 + i * 3) + " Oak Lane"},
+                         {customers::kCustomerCity, "Springfield"},
+                         {customers::kCustomerState, "IL"},
+                         {customers::kCustomerZipCode, "62704"},
+                         {customers::kCustomerTelephone, "217-555-" + std::to_string(1000 + i)},
+                         {customers::kInitialBalance, "0.00"},
+                         {customers::kCustomerBalance, "0.00"},
+                         {customers::kTaxExempt, i % 9 == 8 ? "Y" : "N"},
+                         {customers::kActive, "Y"}})) {
                 return false;
             }
             customers_.push_back({*number, fname + " " + lname, i % 9 != 8});
