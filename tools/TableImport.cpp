@@ -5,8 +5,13 @@
 #include <map>
 
 #include "engine/FileFormat.h"
+#include "model/CategoriesTable.h"
 #include "model/CodePage.h"
+#include "model/DepartmentTable.h"
+#include "model/IdentityKeysTable.h"
+#include "model/InventoryTable.h"
 #include "model/ScopedRecordset.h"
+#include "model/SuppliersTable.h"
 #include "model/TextNumbers.h"
 #include "tools/CsvReader.h"
 
@@ -29,28 +34,30 @@ std::string Trimmed(const std::string& text) {
 
 // The tables whose numbers come from an identity key, and the key.
 struct NumberedTable {
-    const char* table;
-    const char* column;
+    std::string_view table;
+    std::string_view column;
     const char* key;
 };
 constexpr NumberedTable kNumberedTables[] = {
-    {"inventory", "identityitemno", "IDENTITYITEMNO"},
-    {"department", "identitydeptno", "IDENTITYDEPTNO"},
-    {"categories", "identitycategoryno", "IDENTITYCATEGORYNO"},
-    {"suppliers", "identitysupplierno", "IDENTITYSUPPLIERNO"},
+    {model::inventory::kTable, model::inventory::kIdentityItemNo, "IDENTITYITEMNO"},
+    {model::department::kTable, model::department::kIdentityDeptNo, "IDENTITYDEPTNO"},
+    {model::categories::kTable, model::categories::kIdentityCategoryNo, "IDENTITYCATEGORYNO"},
+    {model::suppliers::kTable, model::suppliers::kIdentitySupplierNo, "IDENTITYSUPPLIERNO"},
 };
 
 // Locks the key's row, hands out `count` numbers after max(stored, floor)
 // and stores the last one. The first number handed out; nothing on failure.
 std::optional<long long> ReserveNumbers(dbaccess::DatabaseConnection& connection,
                                         const std::string& key, long long count, long long floor) {
+    namespace identitykeys = model::identitykeys;
     model::ScopedRecordset keys(connection);
-    if (!keys.Filter("keyname", "=", key) || !keys.Open("identitykeys") || !keys.MoveFirst() ||
-        !keys.Lock()) {
+    if (!keys.Filter(identitykeys::kKeyName, "=", key) || !keys.Open(identitykeys::kTable) ||
+        !keys.MoveFirst() || !keys.Lock()) {
         return std::nullopt;
     }
-    const long long last = std::max(model::TextToInteger(keys.Get("keyvalue")), floor);
-    const bool stored = keys.Set("keyvalue", std::to_string(last + count)) && keys.Update();
+    const long long last = std::max(model::TextToInteger(keys.Get(identitykeys::kKeyValue)), floor);
+    const bool stored =
+        keys.Set(identitykeys::kKeyValue, std::to_string(last + count)) && keys.Update();
     keys.Unlock();
     if (!stored) return std::nullopt;
     return last + 1;
@@ -112,7 +119,7 @@ bool TableImport::Run(std::string_view csv, const std::optional<std::string>& ke
     for (const NumberedTable& candidate : kNumberedTables) {
         if (Upper(candidate.table) == Upper(table_)) numbered = &candidate;
     }
-    const int number_field = numbered ? field_of(numbered->column) : -1;
+    const int number_field = numbered ? field_of(std::string(numbered->column)) : -1;
 
     // Every value converted and checked before anything is written.
     for (size_t r = 1; r < records->size(); ++r) {
