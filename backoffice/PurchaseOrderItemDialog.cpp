@@ -17,10 +17,6 @@ namespace varnly::backoffice {
 
 namespace {
 
-QString Q(const std::string& text) { return ui::FromStored(text); }
-// The fields take digits only, which the code page always holds.
-std::string S(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
-
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
@@ -35,15 +31,15 @@ PurchaseOrderItemDialog::PurchaseOrderItemDialog(dbaccess::DatabaseConnection& c
       line_(line),
       items_(ActiveItems(connection)),
       item_(new QComboBox(this)),
-      ordered_(new QLineEdit(Q(line.order_quantity), this)),
-      received_(new QLineEdit(Q(line.received_quantity), this)),
+      ordered_(new QLineEdit(ui::FromStored(line.order_quantity), this)),
+      received_(new QLineEdit(ui::FromStored(line.received_quantity), this)),
       cost_(new controls::EntryField(this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Purchase Order Item"));
     int chosen = -1;
     for (const Choice& item : items_) {
-        item_->addItem(Q(item.name));
+        item_->addItem(ui::FromStored(item.name));
         if (chosen < 0 && !line.item_number.empty() &&
             model::TextToInteger(item.number) == model::TextToInteger(line.item_number)) {
             chosen = item_->count() - 1;
@@ -55,7 +51,7 @@ PurchaseOrderItemDialog::PurchaseOrderItemDialog(dbaccess::DatabaseConnection& c
     ordered_->setValidator(digits);
     received_->setValidator(digits);
     cost_->SetNumberFormat(9, 2);
-    cost_->SetText(Q(line.unit_price));
+    cost_->SetText(ui::FromStored(line.unit_price));
 
     connect(ok_, &QPushButton::clicked, this, &PurchaseOrderItemDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &PurchaseOrderItemDialog::reject);
@@ -82,7 +78,7 @@ void PurchaseOrderItemDialog::accept() {
                                    ui::MessageIcon::Error, this);
         return;
     }
-    const std::string ordered = Trimmed(S(ordered_->text()));
+    const std::string ordered = Trimmed(ui::CheckedToStored(ordered_->text()));
     if (model::TextToInteger(ordered) <= 0) {
         ui::Messages().ShowMessage(QStringLiteral("Please enter an order quantity greater than zero."),
                                    QStringLiteral("Invalid order quantity"),
@@ -93,8 +89,8 @@ void PurchaseOrderItemDialog::accept() {
     line_.item_number = item.number;
     line_.description = item.name;
     line_.order_quantity = ordered;
-    line_.received_quantity = Trimmed(S(received_->text()));
-    line_.unit_price = Trimmed(S(cost_->GetText()));
+    line_.received_quantity = Trimmed(ui::CheckedToStored(received_->text()));
+    line_.unit_price = Trimmed(ui::CheckedToStored(cost_->GetText()));
     QDialog::accept();
 }
 

@@ -15,22 +15,15 @@
 
 namespace varnly::sales {
 
-namespace {
-// Texts go to and come from the database in its code page; a character it
-// cannot hold is dropped with the text.
-QString Q(const std::string& text) { return ui::FromStored(text); }
-std::string S(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
-}  // namespace
-
 LayawayItemDialog::LayawayItemDialog(dbaccess::DatabaseConnection& connection,
                                      const LayawayItem& item, QWidget* parent)
     : QDialog(parent),
       connection_(connection),
       item_(item),
       item_box_(new QComboBox(this)),
-      quantity_(new QLineEdit(Q(item.quantity), this)),
-      delivered_(new QLineEdit(Q(item.deliveredquantity), this)),
-      price_(new QLineEdit(Q(item.unitprice), this)),
+      quantity_(new QLineEdit(ui::FromStored(item.quantity), this)),
+      delivered_(new QLineEdit(ui::FromStored(item.deliveredquantity), this)),
+      price_(new QLineEdit(ui::FromStored(item.unitprice), this)),
       ok_(new QPushButton(QStringLiteral("OK"), this)) {
     setWindowTitle(QStringLiteral("Layaway Item"));
     delivered_->setReadOnly(true);
@@ -38,11 +31,12 @@ LayawayItemDialog::LayawayItemDialog(dbaccess::DatabaseConnection& connection,
     item_box_->setEnabled(!part_delivered);
     price_->setEnabled(!part_delivered);
     for (const std::string& description : ActiveItemDescriptions(connection_)) {
-        item_box_->addItem(Q(description));
+        item_box_->addItem(ui::FromStored(description));
     }
-    item_box_->setCurrentIndex(item.description.empty()
-                                   ? -1
-                                   : item_box_->findText(Q(item.description), Qt::MatchFixedString));
+    item_box_->setCurrentIndex(
+        item.description.empty()
+            ? -1
+            : item_box_->findText(ui::FromStored(item.description), Qt::MatchFixedString));
     connect(item_box_, &QComboBox::currentIndexChanged, this, &LayawayItemDialog::ItemChosen);
 
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -70,26 +64,26 @@ void LayawayItemDialog::ItemChosen() {
         item_.identityitemno.clear();
         return;
     }
-    item_.description = S(item_box_->currentText());
+    item_.description = ui::CheckedToStored(item_box_->currentText());
     if (const auto product = ProductByDescription(connection_, item_.description)) {
         item_.identityitemno = product->item_number;
         scan_code_ = product->scan_code;
         tax_group_ = product->tax_group;
-        price_->setText(Q(product->unit_price));
+        price_->setText(ui::FromStored(product->unit_price));
     }
 }
 
 void LayawayItemDialog::accept() {
-    const std::string quantity = S(quantity_->text());
+    const std::string quantity = ui::CheckedToStored(quantity_->text());
     if (const auto problem =
             CheckLayawayItem(item_.identityitemno, quantity, item_.deliveredquantity)) {
         ui::Messages().ShowMessage(
-            Q(problem->text), Q(problem->caption), ui::MessageButtons::Ok,
+            ui::FromStored(problem->text), ui::FromStored(problem->caption), ui::MessageButtons::Ok,
             problem->caption == "Error" ? ui::MessageIcon::Error : ui::MessageIcon::Warning, this);
         return;
     }
     item_.quantity = quantity;
-    item_.unitprice = S(price_->text());
+    item_.unitprice = ui::CheckedToStored(price_->text());
     if (!tax_group_.empty()) {
         if (const auto percent = TaxGroupPercent(connection_, tax_group_)) item_.taxrate = *percent;
     }

@@ -14,18 +14,10 @@
 namespace varnly::sales {
 
 namespace {
-// Texts go to and come from the database in its code page; a character it
-// cannot hold is dropped with the text.
-QString Q(const std::string& text) {
-    return ui::FromStored(text);
-}
-std::string S(const QString& text) {
-    return ui::ToStored(text).value_or(std::string());
-}
 
 void Show(const Notice& notice, QWidget* parent) {
     ui::Messages().ShowMessage(
-        Q(notice.text), Q(notice.caption), ui::MessageButtons::Ok,
+        ui::FromStored(notice.text), ui::FromStored(notice.caption), ui::MessageButtons::Ok,
         notice.caption == "Error" ? ui::MessageIcon::Error : ui::MessageIcon::Warning, parent);
 }
 }  // namespace
@@ -47,8 +39,9 @@ ReturnItemDialog::ReturnItemDialog(dbaccess::DatabaseConnection& connection, boo
     FillItems(form_.InitialItems());
     connect(invoice_, &QLineEdit::editingFinished, this, &ReturnItemDialog::InvoiceLeft);
     connect(item_, &QComboBox::currentIndexChanged, this, &ReturnItemDialog::ItemChosen);
-    connect(quantity_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { discount_->setText(Q(form_.DiscountFor(S(text)))); });
+    connect(quantity_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        discount_->setText(ui::FromStored(form_.DiscountFor(ui::CheckedToStored(text))));
+    });
 
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     connect(ok_, &QPushButton::clicked, this, &ReturnItemDialog::accept);
@@ -76,12 +69,13 @@ void ReturnItemDialog::FillItems(const std::vector<std::string>& descriptions) {
     const QSignalBlocker quiet(item_);
     item_->clear();
     for (const std::string& description : descriptions)
-        item_->addItem(Q(description));
+        item_->addItem(ui::FromStored(description));
     item_->setCurrentIndex(-1);
 }
 
 void ReturnItemDialog::InvoiceLeft() {
-    const ReturnItemForm::InvoiceItems items = form_.LeaveInvoice(S(invoice_->text()));
+    const ReturnItemForm::InvoiceItems items =
+        form_.LeaveInvoice(ui::CheckedToStored(invoice_->text()));
     FillItems(items.descriptions);
     quantity_->clear();
     price_->clear();
@@ -91,14 +85,15 @@ void ReturnItemDialog::InvoiceLeft() {
 }
 
 void ReturnItemDialog::ItemChosen() {
-    form_.ChooseItem(item_->currentIndex() < 0 ? std::string() : S(item_->currentText()));
-    quantity_->setText(Q(form_.Quantity()));
-    price_->setText(Q(form_.UnitPrice()));
-    discount_->setText(Q(form_.DiscountAmount()));
+    form_.ChooseItem(item_->currentIndex() < 0 ? std::string()
+                                               : ui::CheckedToStored(item_->currentText()));
+    quantity_->setText(ui::FromStored(form_.Quantity()));
+    price_->setText(ui::FromStored(form_.UnitPrice()));
+    discount_->setText(ui::FromStored(form_.DiscountAmount()));
 }
 
 void ReturnItemDialog::accept() {
-    const auto accepted = form_.Accept(S(quantity_->text()));
+    const auto accepted = form_.Accept(ui::CheckedToStored(quantity_->text()));
     if (const auto* refusal = std::get_if<Notice>(&accepted)) {
         Show(*refusal, this);
         return;

@@ -57,7 +57,7 @@ bool EditInDialog(QWidget* parent, dbaccess::DatabaseConnection& connection,
         return false;
     }
     // The dialog accepts only a code the database can store.
-    code = ui::ToStored(dialog.Code()).value_or(std::string());
+    code = ui::CheckedToStored(dialog.Code());
     for (size_t i = 0; i < PermissionSet::kCount; ++i) {
         permissions.Set(PermissionSet::At(i),
                         dialog.IsChecked(std::string(PermissionSet::ColumnNames()[i])));

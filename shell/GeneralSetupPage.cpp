@@ -36,7 +36,6 @@ QSpinBox* MinuteSelector(QWidget* parent) {
 
 // The stored form of a field; Save refuses a text the database cannot store
 // before it asks for the settings.
-std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
 
 // Hours of the day: 0 to 23.
 constexpr int kHourLength = 2;
@@ -106,12 +105,12 @@ void GeneralSetupPage::Show(const GeneralSettings& settings) {
 
 GeneralSettings GeneralSetupPage::Settings() const {
     GeneralSettings settings;
-    settings.start_hour = Stored(start_hour_->text());
+    settings.start_hour = ui::CheckedToStored(start_hour_->text());
     settings.start_minute = start_minute_->value();
-    settings.end_hour = Stored(end_hour_->text());
+    settings.end_hour = ui::CheckedToStored(end_hour_->text());
     settings.end_minute = end_minute_->value();
-    settings.overtime_pay_ratio = Stored(overtime_ratio_->text());
-    settings.regular_hours = Stored(regular_hours_->text());
+    settings.overtime_pay_ratio = ui::CheckedToStored(overtime_ratio_->text());
+    settings.regular_hours = ui::CheckedToStored(regular_hours_->text());
     settings.payroll_period = PayrollPeriodCode(period_->currentIndex());
     return settings;
 }

@@ -20,9 +20,6 @@ namespace {
 
 namespace states = model::states;
 
-// The State dialog accepts only texts the database can store.
-std::string Stored(const QString& text) { return ui::ToStored(text).value_or(std::string()); }
-
 }  // namespace
 
 const QString StatesPage::kDeleteQuestion = QStringLiteral("Delete selected state?");
@@ -70,8 +67,8 @@ void StatesPage::AddState() {
     if (!grid_->AddRow()) {
         return;
     }
-    grid_->SetValue(states::kAbbreviation, Stored(dialog.Abbreviation()));
-    grid_->SetValue(states::kStateName, Stored(dialog.StateName()));
+    grid_->SetValue(states::kAbbreviation, ui::CheckedToStored(dialog.Abbreviation()));
+    grid_->SetValue(states::kStateName, ui::CheckedToStored(dialog.StateName()));
     grid_->Save();
 }
 
@@ -87,8 +84,8 @@ void StatesPage::ModifyState() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    grid_->SetValue(states::kAbbreviation, Stored(dialog.Abbreviation()));
-    grid_->SetValue(states::kStateName, Stored(dialog.StateName()));
+    grid_->SetValue(states::kAbbreviation, ui::CheckedToStored(dialog.Abbreviation()));
+    grid_->SetValue(states::kStateName, ui::CheckedToStored(dialog.StateName()));
     grid_->Save();
 }
 

@@ -63,8 +63,7 @@ SystemDefaultsDialog::SystemDefaultsDialog(dbaccess::DatabaseConnection& connect
 }
 
 SystemDefaults SystemDefaultsDialog::Values() const {
-    return {ui::ToStored(note_->toPlainText()).value_or(std::string()),
-            ui::ToStored(code_->text()).value_or(std::string())};
+    return {ui::CheckedToStored(note_->toPlainText()), ui::CheckedToStored(code_->text())};
 }
 
 void SystemDefaultsDialog::SaveAndClose() {
