@@ -1,5 +1,6 @@
 #include "backoffice/TaxGroups.h"
 
+#include "model/RecordOperations.h"
 #include "model/ScopedRecordset.h"
 #include "model/TaxItemTable.h"
 #include "model/TextNumbers.h"
@@ -23,14 +24,7 @@ double TaxItemTotal(dbaccess::DatabaseConnection& connection, const std::string&
 }
 
 bool DeleteTaxItems(dbaccess::DatabaseConnection& connection, const std::string& group) {
-    model::ScopedRecordset items(connection);
-    if (!items.Filter(taxitem::kIdentitySalesTaxNo, "=", group) || !items.Open(taxitem::kTable)) {
-        return false;
-    }
-    if (!items.MoveFirst()) {
-        return true;
-    }
-    return connection.RecordsetDeleteAll(items.Id()) && items.Update();
+    return model::DeleteRowsWhere(connection, taxitem::kTable, taxitem::kIdentitySalesTaxNo, group);
 }
 
 }  // namespace varnly::backoffice

@@ -128,4 +128,16 @@ bool AdjustInventory(dbaccess::DatabaseConnection& connection, const std::string
     return true;
 }
 
+bool DeleteRowsWhere(dbaccess::DatabaseConnection& connection, std::string_view table,
+                     std::string_view column, std::string_view value) {
+    ScopedRecordset rows(connection);
+    if (!rows.Filter(column, "=", value) || !rows.Open(table)) {
+        return false;
+    }
+    if (!rows.MoveFirst()) {
+        return true;
+    }
+    return connection.RecordsetDeleteAll(rows.Id()) && rows.Update();
+}
+
 }  // namespace varnly::model

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "dbaccess/DatabaseConnection.h"
 
@@ -67,5 +68,11 @@ bool AddSupplier(dbaccess::DatabaseConnection& connection, SupplierRecord& suppl
 // updated; group components that cannot be read or locked are skipped.
 bool AdjustInventory(dbaccess::DatabaseConnection& connection, const std::string& item_number,
                      long long delta);
+
+// Deletes and commits every row of `table` whose `column` equals `value`.
+// True when there was none; false when the table cannot be opened or the
+// delete not committed.
+bool DeleteRowsWhere(dbaccess::DatabaseConnection& connection, std::string_view table,
+                     std::string_view column, std::string_view value);
 
 }  // namespace varnly::model

@@ -232,10 +232,7 @@ std::optional<std::vector<LayawaySaver::Row>> LayawaySaver::ReadRows(
 }
 
 bool LayawaySaver::RemoveRows(std::string_view table, const std::string& number) {
-    model::ScopedRecordset rows(connection_);
-    if (!rows.Filter(items::kIdentityLayawayNo, "=", number) || !rows.Open(table)) return false;
-    if (!rows.MoveFirst()) return true;
-    return connection_.RecordsetDeleteAll(rows.Id()) && rows.Update();
+    return model::DeleteRowsWhere(connection_, table, items::kIdentityLayawayNo, number);
 }
 
 bool LayawaySaver::MoveStock(const Deliveries& before, const Deliveries& now) {

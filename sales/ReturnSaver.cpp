@@ -1,14 +1,12 @@
 #include "sales/ReturnSaver.h"
 
-#include <chrono>
 #include <map>
-#include <thread>
 
-#include "model/IdentityKeys.h"
 #include "model/RecordOperations.h"
 #include "model/ReturnsHeaderTable.h"
 #include "model/ReturnsTable.h"
 #include "model/ScopedRecordset.h"
+#include "sales/LockRetries.h"
 #include "sales/ReturnReceipt.h"
 
 namespace varnly::sales {
@@ -22,12 +20,6 @@ namespace {
 // empty and only receives the rows added to it.
 constexpr const char* kNewOrder = "NEWORDER";
 constexpr double kTolerance = 1e-6;
-
-// The counter row and an item's row are locked only for the moment of one
-// read-modify-write, and a lock held by another user is refused at once; a
-// few more tries let two screens saving at the same moment both succeed.
-constexpr int kLockTries = 40;
-constexpr auto kLockPause = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -186,24 +178,11 @@ bool ReturnSaver::AddHeaderRow(model::ScopedRecordset& head, const ReturnInvoice
 }
 
 bool ReturnSaver::RemoveRows(std::string_view table, const std::string& number) {
-    model::ScopedRecordset set(connection_);
-    if (!set.Filter(rows::kIdentityReturnNo, "=", number) || !set.Open(table))
-        return false;
-    int count = 0;
-    connection_.RecordsetGetRowCount(set.Id(), count);
-    if (count == 0)
-        return true;
-    return connection_.RecordsetDeleteAll(set.Id()) && set.Update();
+    return model::DeleteRowsWhere(connection_, table, rows::kIdentityReturnNo, number);
 }
 
 std::optional<std::string> ReturnSaver::IssueReturnNumber() {
-    for (int attempt = 0; attempt < kLockTries; ++attempt) {
-        if (auto number = model::NextIdentityNumber(connection_, "IDENTITYRETURNNO")) {
-            return number;
-        }
-        std::this_thread::sleep_for(kLockPause);
-    }
-    return std::nullopt;
+    return IssueNumberWithRetries(connection_, "IDENTITYRETURNNO");
 }
 
 bool ReturnSaver::CommitRows(model::ScopedRecordset& set, Commit) {
@@ -211,12 +190,7 @@ bool ReturnSaver::CommitRows(model::ScopedRecordset& set, Commit) {
 }
 
 bool ReturnSaver::AdjustStock(const std::string& item_number, long long delta) {
-    for (int attempt = 0; attempt < kLockTries; ++attempt) {
-        if (model::AdjustInventory(connection_, item_number, delta))
-            return true;
-        std::this_thread::sleep_for(kLockPause);
-    }
-    return false;
+    return AdjustStockWithRetries(connection_, item_number, delta);
 }
 
 }  // namespace varnly::sales

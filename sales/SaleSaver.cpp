@@ -5,6 +5,7 @@
 #include "model/InventoryTable.h"
 #include "model/InvoiceDetailTable.h"
 #include "model/InvoiceHeaderTable.h"
+#include "model/RecordOperations.h"
 #include "model/ScopedRecordset.h"
 #include "model/TaxGroupTable.h"
 #include "model/TextNumbers.h"
@@ -236,12 +237,7 @@ bool SaleSaver::WriteRows(model::ScopedRecordset& details, model::ScopedRecordse
 }
 
 bool SaleSaver::RemoveRows(const std::string& table, const std::string& number) {
-    model::ScopedRecordset rows(connection_);
-    if (!rows.Filter(S(detail::kIdentityInvoiceNo), "=", number) || !rows.Open(table)) return false;
-    int count = 0;
-    connection_.RecordsetGetRowCount(rows.Id(), count);
-    if (count == 0) return true;
-    return connection_.RecordsetDeleteAll(rows.Id()) && rows.Update();
+    return model::DeleteRowsWhere(connection_, table, detail::kIdentityInvoiceNo, number);
 }
 
 std::optional<std::string> SaleSaver::IssueInvoiceNumber() {
