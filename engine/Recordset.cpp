@@ -109,10 +109,15 @@ Recordset::ColumnLookup Recordset::LookUpColumn(std::string_view name, ColumnPla
                                                 int& record_length) {
     const bool cacheable = !engine_.IsShared();
     if (cacheable && columns_generation_ == engine_.catalog_.Generation()) {
-        for (const auto& [known, known_place] : columns_) {
-            if (EqualsIgnoringCase(known, name)) {
-                place = known_place;
+        // Callers mostly set a row's columns in the same order row after row:
+        // the column after the one found last is tried first.
+        const size_t count = columns_.size();
+        for (size_t tried = 0; tried < count; ++tried) {
+            const size_t at = (next_column_ + tried) % count;
+            if (EqualsIgnoringCase(columns_[at].first, name)) {
+                place = columns_[at].second;
                 record_length = columns_record_length_;
+                next_column_ = at + 1;
                 return ColumnLookup::kFound;
             }
         }
@@ -639,13 +644,24 @@ int Recordset::Update() {
     // The run is one change: the rows as they were before it, to put back
     // when it rolls back, and the rows whose edit locks go once it commits.
     std::vector<std::pair<int, ResultRow>> before;
+    before.reserve(visit.size());
     std::vector<std::pair<int, bool>> unlock_after;  // row, and whether its record may have moved
+    // The key entries of added rows go into the index in batches, after their
+    // records and in key order. A batch ends before a stored row changes, so
+    // that equal keys still lie in the order of the rows.
+    std::vector<RecordStore::KeyEntry> added_keys;
     for (const int n : visit) {
         if (failed) {
             pending_.insert(n);
             continue;
         }
         if (!ReadRow(n, row)) {
+            pending_.insert(n);
+            continue;
+        }
+        if (!row.IsNew() && (row.IsDeleted() || row.WorkCopy() >= 0) && !added_keys.empty() &&
+            !records.AddKeyEntries(added_keys, error_)) {
+            failed = true;
             pending_.insert(n);
             continue;
         }
@@ -678,7 +694,8 @@ int Recordset::Update() {
         if (row.IsNew()) {
             int64_t offset = -1;
             int64_t definition_offset = -1;
-            if (records.AddNewRecord(copy, &offset, table_, &definition_offset, error_)) {
+            if (records.AppendNewRecord(copy, &offset, table_, &definition_offset, added_keys,
+                                        error_)) {
                 row.SetRecordOffset(offset);
                 row.SetWorkCopy(-1);
                 row.SetNew(false);
@@ -695,6 +712,9 @@ int Recordset::Update() {
         } else {
             failed = true;
         }
+    }
+    if (!failed && !records.AddKeyEntries(added_keys, error_)) {
+        failed = true;
     }
     const bool committed = engine_.EndChange(!failed);
     if (!committed && !failed) {

@@ -26,6 +26,11 @@ std::string Upper(std::string_view text) {
     return upper;
 }
 
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
@@ -131,18 +136,24 @@ bool TableImport::Run(std::string_view csv, const std::optional<std::string>& ke
                         " fields, the header " + std::to_string(targets.size()));
         }
         for (size_t f = 0; f < targets.size(); ++f) {
-            const std::string where = "line " + std::to_string(record.line) + ", column " +
-                                      std::to_string(f + 1) + " (" + targets[f]->name + ")";
-            std::optional<std::string> stored = model::Utf8ToStored(record.fields[f]);
-            if (!stored) {
-                return Fail(where + ": holds a character the code page cannot store");
+            const auto where = [&] {
+                return "line " + std::to_string(record.line) + ", column " +
+                       std::to_string(f + 1) + " (" + targets[f]->name + ")";
+            };
+            std::string& field = record.fields[f];
+            // Plain ASCII is stored as it is; only other text needs converting.
+            if (!IsAscii(field)) {
+                std::optional<std::string> stored = model::Utf8ToStored(field);
+                if (!stored) {
+                    return Fail(where() + ": holds a character the code page cannot store");
+                }
+                field = std::move(*stored);
             }
-            if (static_cast<int>(stored->size()) > targets[f]->length) {
-                return Fail(where + ": " + std::to_string(stored->size()) +
+            if (static_cast<int>(field.size()) > targets[f]->length) {
+                return Fail(where() + ": " + std::to_string(field.size()) +
                             " characters, longer than the column's " +
                             std::to_string(targets[f]->length));
             }
-            record.fields[f] = std::move(*stored);
         }
     }
 
@@ -208,23 +219,25 @@ bool TableImport::Run(std::string_view csv, const std::optional<std::string>& ke
         next_number = *first;
     }
 
+    const std::string number_column = numbered ? std::string(numbered->column) : std::string();
     for (size_t r = 1; r < records->size(); ++r) {
-        const CsvRecord& record = (*records)[r];
+        CsvRecord& record = (*records)[r];
         const bool update = bookmarks[r] != 0;
-        if (update ? !connection_.RecordsetSetBookmark(id, bookmarks[r]) : !rows.AddRow()) {
+        if (update ? !connection_.RecordsetSetBookmark(id, bookmarks[r])
+                   : !connection_.RecordsetAddRow(id)) {
             std::string text;
             connection_.RecordsetGetLastError(id, text);
             return Fail(text);
         }
         for (size_t f = 0; f < targets.size(); ++f) {
-            std::string value = record.fields[f];
+            std::string& value = record.fields[f];
             if (!update && static_cast<int>(f) == number_field && Trimmed(value).empty()) {
                 value = std::to_string(next_number++);
             }
-            rows.Set(targets[f]->name, value);
+            connection_.RecordsetSetFieldValue(id, targets[f]->name, value);
         }
         if (!update && numbered && number_field < 0) {
-            rows.Set(numbered->column, std::to_string(next_number++));
+            connection_.RecordsetSetFieldValue(id, number_column, std::to_string(next_number++));
         }
         ++(update ? updated_ : added_);
     }
