@@ -99,8 +99,8 @@ bool Recordset::WriteRow(int n, const ResultRow& in) {
     if (!rows_ || !rows_->Write(n, in)) {
         return false;
     }
-    if (in.IsDeleted() || in.WorkCopy() >= 0) {
-        pending_.insert(n);
+    if ((in.IsDeleted() || in.WorkCopy() >= 0) && (pending_.empty() || pending_.back() != n)) {
+        pending_.push_back(n);
     }
     return true;
 }
@@ -633,7 +633,9 @@ int Recordset::Update() {
     // Only rows with a work copy or a deleted mark have anything to store.
     std::vector<int> visit;
     if (pending_known_) {
-        visit.assign(pending_.begin(), pending_.end());
+        visit = std::move(pending_);
+        std::sort(visit.begin(), visit.end());
+        visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
     } else {
         for (int n = 1; n <= rows_->RowCount(); ++n) {
             visit.push_back(n);
@@ -652,17 +654,17 @@ int Recordset::Update() {
     std::vector<RecordStore::KeyEntry> added_keys;
     for (const int n : visit) {
         if (failed) {
-            pending_.insert(n);
+            pending_.push_back(n);
             continue;
         }
         if (!ReadRow(n, row)) {
-            pending_.insert(n);
+            pending_.push_back(n);
             continue;
         }
         if (!row.IsNew() && (row.IsDeleted() || row.WorkCopy() >= 0) && !added_keys.empty() &&
             !records.AddKeyEntries(added_keys, error_)) {
             failed = true;
-            pending_.insert(n);
+            pending_.push_back(n);
             continue;
         }
         if (row.IsDeleted()) {
@@ -687,7 +689,7 @@ int Recordset::Update() {
             continue;
         }
         if (!engine_.work_file_.ReadAt(row.WorkCopy(), copy.data(), copy.size())) {
-            pending_.insert(n);
+            pending_.push_back(n);
             continue;
         }
         before.emplace_back(n, row);
@@ -739,7 +741,7 @@ int Recordset::Update() {
         }
         if (ReadRow(n, row) && (row.IsDeleted() || row.WorkCopy() >= 0)) {
             // Visited again by the next run, as a full walk would.
-            pending_.insert(n);
+            pending_.push_back(n);
         }
     }
     rows_->Flush();

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,8 +145,9 @@ private:
     std::string sort_column_;
     std::vector<FilterColumn> filters_;
 
-    // Rows the next update run must visit; all rows when not known (after a sort).
-    std::set<int> pending_;
+    // Rows the next update run must visit, in no order and possibly more than
+    // once; all rows when not known (after a sort).
+    std::vector<int> pending_;
     bool pending_known_ = true;
 
     // Exclusive mode caches, valid while their generation matches.
