@@ -39,7 +39,7 @@ const std::vector<Table> kTables = {
 using Row = std::map<std::string, std::string>;
 
 bool IsDatabaseFile(const std::string& path) {
-    for (const char* extension : {".qdb", ".qdf", ".qix", ".qjl"}) {
+    for (const char* extension : {".qdb", ".qdf", ".qix", ".qwl"}) {
         const std::string tail(extension);
         if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0) {
             return true;
@@ -280,7 +280,7 @@ protected:
         for (const auto& [path, bytes] : files) {
             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         }
-        for (const char* made : {"shop.qjl", "Rebuilt.qdb", "Rebuilt.qdf", "Rebuilt.qix", "Rebuilt.qsw", "offsets.qof"}) {
+        for (const char* made : {"shop.qwl", "Rebuilt.qdb", "Rebuilt.qdf", "Rebuilt.qix", "Rebuilt.qsw", "offsets.qof"}) {
             platform::RemoveFile(root_.File(made));
         }
     }
