@@ -75,11 +75,12 @@ std::optional<std::vector<std::string>> DatabaseVerifier::Verify(const std::stri
     entry_set_.clear();
     data_length_ = 0;
     walk_end_ = 0;
+    // Before the files are held here: the check of the log reads them too.
+    CheckLeftovers(platform::MapPath(data_path));
     if (!OpenFiles(data_path)) {
         CloseFiles();
         return std::nullopt;
     }
-    CheckLeftovers(platform::MapPath(data_path));
     CheckCatalogue();
     WalkDataFile();
     WalkChains();

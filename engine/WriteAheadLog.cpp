@@ -101,119 +101,6 @@ std::string StateBytes(const LogState& state) {
     return bytes;
 }
 
-// What a walk over the log found.
-struct LogScan {
-    bool header = false;  // a valid header
-    uint64_t salt = 0;
-    std::array<int64_t, WriteAheadLog::kFiles> lengths{};  // after the last commit
-    int64_t end = kFramesAt;  // just past the last commit
-    uint64_t chain = 0;
-    uint64_t attempt = 0;
-    int commits = 0;
-    std::optional<LogState> state;  // a valid state block of the same salt
-};
-
-// Walks the log. With files, writes every committed change into them in
-// order and gives them the lengths of the last commit (or, without one, cuts
-// back what grew past the checkpoint's lengths). *written is false when a
-// file could not be written.
-LogScan ScanLog(const File& log, const std::array<File*, WriteAheadLog::kFiles>* files, bool* written) {
-    LogScan scan;
-    if (written != nullptr) {
-        *written = true;
-    }
-    const int64_t length = log.StoredLength();
-    if (length < kHeaderSize) {
-        return scan;
-    }
-    std::string bytes(static_cast<size_t>(length), '\0');
-    if (log.ReadStored(0, bytes.data(), bytes.size()) != length ||
-        std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
-        Get<uint64_t>(bytes.data() + 56) != Checksum(0, bytes.data(), 56)) {
-        return scan;
-    }
-    scan.header = true;
-    scan.salt = Get<uint64_t>(bytes.data() + 8);
-    for (int k = 0; k < WriteAheadLog::kFiles; ++k) {
-        scan.lengths[k] = Get<int64_t>(bytes.data() + 16 + 8 * k);
-    }
-    scan.chain = Get<uint64_t>(bytes.data() + 56);
-    if (length >= kStateAt + kStateSize) {
-        const char* state = bytes.data() + kStateAt;
-        if (Get<uint64_t>(state + 40) == Checksum(0, state, 40) && Get<uint64_t>(state) == scan.salt) {
-            scan.state = LogState{scan.salt, Get<int64_t>(state + 8), Get<uint64_t>(state + 16),
-                                  Get<uint64_t>(state + 24), Get<uint64_t>(state + 32) != 0};
-        }
-    }
-    struct Extent {
-        int file;
-        int64_t offset;
-        std::string_view bytes;
-    };
-    std::vector<Extent> pending;
-    uint64_t chain = scan.chain;
-    int64_t at = kFramesAt;
-    while (at + kFrameHead + kChecksumSize <= length) {
-        const char* head = bytes.data() + at;
-        const auto kind = Get<uint32_t>(head);
-        const auto file = Get<uint32_t>(head + 4);
-        const auto offset = Get<int64_t>(head + 8);
-        const auto body = Get<int64_t>(head + 16);
-        if ((kind != kExtentFrame && kind != kCommitFrame) || file >= WriteAheadLog::kFiles ||
-            offset < 0 || body < 0 || body > length - at - kFrameHead - kChecksumSize ||
-            (kind == kCommitFrame && body != kCommitBody)) {
-            break;
-        }
-        const size_t covered = static_cast<size_t>(kFrameHead + body);
-        const uint64_t sum = Checksum(chain, head, covered);
-        if (Get<uint64_t>(head + covered) != sum) {
-            break;  // torn, or left from an earlier attempt or checkpoint
-        }
-        chain = sum;
-        at += kFrameHead + body + kChecksumSize;
-        if (kind == kExtentFrame) {
-            pending.push_back({static_cast<int>(file), offset,
-                               std::string_view(head + kFrameHead, static_cast<size_t>(body))});
-            continue;
-        }
-        std::array<int64_t, WriteAheadLog::kFiles> lengths{};
-        for (int k = 0; k < WriteAheadLog::kFiles; ++k) {
-            lengths[k] = Get<int64_t>(head + kFrameHead + 8 * k);
-        }
-        if (files != nullptr) {
-            for (const Extent& extent : pending) {
-                if (!(*files)[extent.file]->WriteStored(extent.offset, extent.bytes.data(), extent.bytes.size())) {
-                    *written = false;
-                }
-            }
-            for (int k = 0; k < WriteAheadLog::kFiles; ++k) {
-                if ((*files)[k]->StoredLength() != lengths[k] && !(*files)[k]->TruncateStored(lengths[k])) {
-                    *written = false;
-                }
-            }
-        }
-        pending.clear();
-        scan.lengths = lengths;
-        scan.end = at;
-        scan.chain = chain;
-        scan.attempt = Get<uint64_t>(head + 24);
-        ++scan.commits;
-    }
-    if (files != nullptr && scan.commits == 0) {
-        // Space a change wrote directly past the committed ends and never committed.
-        for (int k = 0; k < WriteAheadLog::kFiles; ++k) {
-            const int64_t stored = (*files)[k]->StoredLength();
-            if (stored > scan.lengths[k] && !(*files)[k]->TruncateStored(scan.lengths[k])) {
-                *written = false;
-            }
-        }
-    }
-    if (scan.state && scan.state->attempt > scan.attempt) {
-        scan.attempt = scan.state->attempt;  // attempts are never reused
-    }
-    return scan;
-}
-
 // Copies [offset, offset + n) of the held extents over buffer (which holds
 // the file's bytes from offset).
 void Patch(const std::map<int64_t, std::string>& extents, int64_t offset, char* buffer, size_t n) {
@@ -288,6 +175,135 @@ void Cut(std::map<int64_t, std::string>& extents, int64_t length) {
             bytes.resize(static_cast<size_t>(length - offset));
         }
     }
+}
+
+// What a walk over the log found.
+struct LogScan {
+    bool header = false;  // a valid header
+    uint64_t salt = 0;
+    std::array<int64_t, WriteAheadLog::kFiles> lengths{};  // after the last commit
+    int64_t end = kFramesAt;  // just past the last commit
+    uint64_t chain = 0;
+    uint64_t attempt = 0;
+    int commits = 0;
+    std::optional<LogState> state;  // a valid state block of the same salt
+};
+
+// Walks the log. With files, writes every committed change into them in
+// order and gives them the lengths of the last commit (or, without one, cuts
+// back what grew past the checkpoint's lengths). *written is false when a
+// file could not be written. With `compare`, nothing is written: *written
+// tells whether the files hold every commit already.
+LogScan ScanLog(const File& log, const std::array<File*, WriteAheadLog::kFiles>* files, bool* written,
+                bool compare = false) {
+    LogScan scan;
+    if (written != nullptr) {
+        *written = true;
+    }
+    const int64_t length = log.StoredLength();
+    if (length < kHeaderSize) {
+        return scan;
+    }
+    std::string bytes(static_cast<size_t>(length), '\0');
+    if (log.ReadStored(0, bytes.data(), bytes.size()) != length ||
+        std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
+        Get<uint64_t>(bytes.data() + 56) != Checksum(0, bytes.data(), 56)) {
+        return scan;
+    }
+    scan.header = true;
+    scan.salt = Get<uint64_t>(bytes.data() + 8);
+    for (int k = 0; k < WriteAheadLog::kFiles; ++k) {
+        scan.lengths[k] = Get<int64_t>(bytes.data() + 16 + 8 * k);
+    }
+    scan.chain = Get<uint64_t>(bytes.data() + 56);
+    if (length >= kStateAt + kStateSize) {
+        const char* state = bytes.data() + kStateAt;
+        if (Get<uint64_t>(state + 40) == Checksum(0, state, 40) && Get<uint64_t>(state) == scan.salt) {
+            scan.state = LogState{scan.salt, Get<int64_t>(state + 8), Get<uint64_t>(state + 16),
+                                  Get<uint64_t>(state + 24), Get<uint64_t>(state + 32) != 0};
+        }
+    }
+    struct Extent {
+        int file;
+        int64_t offset;
+        std::string_view bytes;
+    };
+    std::vector<Extent> pending;
+    // compare: the bytes the commits leave, the later over the earlier.
+    std::array<std::map<int64_t, std::string>, WriteAheadLog::kFiles> latest;
+    uint64_t chain = scan.chain;
+    int64_t at = kFramesAt;
+    while (at + kFrameHead + kChecksumSize <= length) {
+        const char* head = bytes.data() + at;
+        const auto kind = Get<uint32_t>(head);
+        const auto file = Get<uint32_t>(head + 4);
+        const auto offset = Get<int64_t>(head + 8);
+        const auto body = Get<int64_t>(head + 16);
+        if ((kind != kExtentFrame && kind != kCommitFrame) || file >= WriteAheadLog::kFiles ||
+            offset < 0 || body < 0 || body > length - at - kFrameHead - kChecksumSize ||
+            (kind == kCommitFrame && body != kCommitBody)) {
+            break;
+        }
+        const size_t covered = static_cast<size_t>(kFrameHead + body);
+        const uint64_t sum = Checksum(chain, head, covered);
+        if (Get<uint64_t>(head + covered) != sum) {
+            break;  // torn, or left from an earlier attempt or checkpoint
+        }
+        chain = sum;
+        at += kFrameHead + body + kChecksumSize;
+        if (kind == kExtentFrame) {
+            pending.push_back({static_cast<int>(file), offset,
+                               std::string_view(head + kFrameHead, static_cast<size_t>(body))});
+            continue;
+        }
+        std::array<int64_t, WriteAheadLog::kFiles> lengths{};
+        for (int k = 0; k < WriteAheadLog::kFiles; ++k) {
+            lengths[k] = Get<int64_t>(head + kFrameHead + 8 * k);
+        }
+        if (files != nullptr) {
+            for (const Extent& extent : pending) {
+                if (compare) {
+                    Hold(latest[extent.file], extent.offset, extent.bytes.data(), extent.bytes.size());
+                } else if (!(*files)[extent.file]->WriteStored(extent.offset, extent.bytes.data(),
+                                                               extent.bytes.size())) {
+                    *written = false;
+                }
+            }
+        }
+        pending.clear();
+        scan.lengths = lengths;
+        scan.end = at;
+        scan.chain = chain;
+        scan.attempt = Get<uint64_t>(head + 24);
+        ++scan.commits;
+    }
+    std::string stored;
+    for (int k = 0; k < WriteAheadLog::kFiles && compare; ++k) {
+        for (const auto& [offset, bytes] : latest[k]) {
+            stored.resize(bytes.size());
+            if ((*files)[k]->ReadStored(offset, stored.data(), stored.size()) != static_cast<int64_t>(stored.size()) ||
+                stored != bytes) {
+                *written = false;
+            }
+        }
+    }
+    if (files != nullptr) {
+        // The lengths of the last commit, not of each one on the way: space
+        // that changes wrote directly (never logged) lies past the lengths of
+        // the commits before theirs. Without a commit, what a change wrote
+        // directly past the checkpoint's lengths and never committed goes.
+        for (int k = 0; k < WriteAheadLog::kFiles; ++k) {
+            const int64_t stored = (*files)[k]->StoredLength();
+            const bool cut = scan.commits > 0 ? stored != scan.lengths[k] : stored > scan.lengths[k];
+            if (cut && (compare || !(*files)[k]->TruncateStored(scan.lengths[k]))) {
+                *written = false;
+            }
+        }
+    }
+    if (scan.state && scan.state->attempt > scan.attempt) {
+        scan.attempt = scan.state->attempt;  // attempts are never reused
+    }
+    return scan;
 }
 
 }  // namespace
@@ -367,7 +383,22 @@ bool WriteAheadLog::IsPending(const std::string& data_path) {
         return false;
     }
     std::optional<File> log = File::Open(path, File::Access::Shared);
-    return log && ScanLog(*log, nullptr, nullptr).commits > 0;
+    if (!log) {
+        return false;
+    }
+    // A log that was not started anew after its last commits (a killed
+    // process) is pending only when the files do not hold them all.
+    const std::string base = path.substr(0, path.size() - 4);
+    std::optional<File> data = File::Open(data_path, File::Access::Shared);
+    std::optional<File> definition = File::Open(base + ".qdf", File::Access::Shared);
+    std::optional<File> index = File::Open(base + ".qix", File::Access::Shared);
+    if (!data || !definition || !index) {
+        return ScanLog(*log, nullptr, nullptr).commits > 0;
+    }
+    std::array<File*, kFiles> files = {&*data, &*definition, &*index};
+    bool held = true;
+    const LogScan scan = ScanLog(*log, &files, &held, true);
+    return scan.commits > 0 && !held;
 }
 
 WriteAheadLog::~WriteAheadLog() { Close(); }
@@ -535,7 +566,10 @@ bool WriteAheadLog::Replay() {
         attempt_ = std::max(attempt_, scan.attempt);
     }
     has_header_ = scan.header;
-    const bool ok = written && (!scan.header || !shared_ || WriteState(false));
+    // The replayed commits are made final at once, so that none of them is
+    // replayed again over what later changes write.
+    const bool ok = written && (scan.commits == 0 || Checkpoint()) &&
+                    (!scan.header || !shared_ || WriteState(false));
     if (shared_) {
         log_->UnlockGate();
     }
@@ -823,6 +857,14 @@ bool WriteAheadLog::Write(File& file, int64_t offset, const void* data, size_t n
     }
     const auto* bytes = static_cast<const char*>(data);
     const int64_t end = offset + static_cast<int64_t>(n);
+    if (!held.direct && !in_group_ && !Sync() && end > held.committed) {
+        // Without waits for the disk, appended space costs nothing to write
+        // at once: a crash before the commit is cut off by the replay.
+        if (!has_header_ && !WriteFreshHeader()) {
+            return false;
+        }
+        held.direct = true;
+    }
     int64_t direct_from = end;
     if (held.direct) {
         direct_from = std::clamp(held.committed, offset, end);

@@ -31,10 +31,11 @@ std::optional<Durability> ParseDurability(const std::string& text);
 // rollback drops what is held. From time to time (when the log passes a
 // size, and on close) a checkpoint syncs the files and starts the log anew.
 //
-// A big change outside a commit group (a bulk load) writes the space it
-// appends past the files' committed ends directly once it holds more than a
-// few MiB, and syncs it before its commit record; a rollback or a replay cuts
-// the files back to their committed lengths.
+// A change outside a commit group writes the space it appends past the
+// files' committed ends directly: at once with normal durability, and once it
+// holds more than a few MiB with full durability (a bulk load), then synced
+// before its commit record. A rollback or a replay cuts the files back to
+// their committed lengths.
 //
 // A commit group makes several changes one commit: each change inside is
 // still all or nothing on its own (a failed one drops only its own writes),
@@ -169,7 +170,8 @@ private:
     bool active_ = false;
     bool in_group_ = false;
     bool in_change_ = false;
-    bool shrunk_ = false;
+    bool shrunk_ = false;  // a file got shorter: checkpoint after the commit, so
+                           // that no replay writes its old bytes over later appends
     bool needs_replay_ = false;  // a commit is logged but not applied
     bool reading_ = false;
     std::array<Held, kFiles> held_;
