@@ -1,8 +1,10 @@
 #include "backoffice/InventoryRebuild.h"
 
+#include <map>
 #include <utility>
 #include <vector>
 
+#include "model/InventoryGroupsTable.h"
 #include "model/InventoryTable.h"
 #include "model/InvoiceDetailTable.h"
 #include "model/LayawayTable.h"
@@ -67,11 +69,37 @@ StockHistory ReadStockHistory(dbaccess::DatabaseConnection& connection,
     return history;
 }
 
+namespace {
+
+// What each group item's history moved its components by: component number
+// -> quantity x (purchases - sold + returned - delivered of the group).
+std::map<std::string, double> ComponentMoves(dbaccess::DatabaseConnection& connection,
+                                             const std::vector<std::string>& groups) {
+    std::map<std::string, double> moves;
+    for (const std::string& group : groups) {
+        const StockHistory history = ReadStockHistory(connection, group, true);
+        const double net = history.received - history.sold + history.returned - history.delivered;
+        if (net == 0) continue;
+        model::ScopedRecordset parts(connection);
+        if (!parts.Filter(model::inventory_groups::kIdentityGroupNo, "=", group) ||
+            !parts.Open(model::inventory_groups::kTable)) {
+            continue;
+        }
+        for (bool row = parts.MoveFirst(); row; row = parts.MoveNext()) {
+            moves[parts.Get(model::inventory_groups::kIdentityItemNo)] +=
+                model::TextToNumber(parts.Get(model::inventory_groups::kQuantity)) * net;
+        }
+    }
+    return moves;
+}
+
+}  // namespace
+
 int RebuildInventory(dbaccess::DatabaseConnection& connection) {
     // The items are read first, so that the walk's recordset is closed before
     // AdjustInventory opens and locks the same rows.
     std::vector<ItemStock> plain;
-    std::vector<ItemStock> groups;
+    std::vector<std::string> groups;
     {
         model::ScopedRecordset items(connection);
         if (!items.Open(inventory::kTable)) {
@@ -81,24 +109,32 @@ int RebuildInventory(dbaccess::DatabaseConnection& connection) {
             ItemStock stock{items.Get(inventory::kIdentityItemNo),
                             model::TextToInteger(items.Get(inventory::kInitialInventory)),
                             model::TextToNumber(items.Get(inventory::kCurrentInventory))};
-            (model::IsYes(items.Get(inventory::kGroupItem)) ? groups : plain)
-                .push_back(std::move(stock));
+            if (model::IsYes(items.Get(inventory::kGroupItem))) {
+                groups.push_back(std::move(stock.number));
+            } else {
+                plain.push_back(std::move(stock));
+            }
         }
     }
+    // A group item's sales, returns, purchases and deliveries moved its
+    // components' stock and never its own, so they are counted in the
+    // components' computed stock and the group's own figure is left as it is.
+    // Comparing them with the group's own stock instead would move the
+    // components again on every run.
+    const std::map<std::string, double> moved_by_groups = ComponentMoves(connection, groups);
     int failed = 0;
-    const auto rebuild = [&](const ItemStock& item, bool group_item) {
-        const StockHistory history = ReadStockHistory(connection, item.number, group_item);
-        const double computed = (group_item ? 0.0 : static_cast<double>(item.initial)) +
-                                history.received - history.sold + history.returned -
-                                history.delivered;
+    for (const ItemStock& item : plain) {
+        const StockHistory history = ReadStockHistory(connection, item.number, false);
+        const auto by_groups = moved_by_groups.find(item.number);
+        const double computed = static_cast<double>(item.initial) + history.received -
+                                history.sold + history.returned - history.delivered +
+                                (by_groups == moved_by_groups.end() ? 0.0 : by_groups->second);
         const long long delta =
             model::TextToInteger(model::NumberToText(computed - item.current, 0));
         if (delta != 0 && !model::AdjustInventory(connection, item.number, delta)) {
             ++failed;
         }
-    };
-    for (const ItemStock& item : plain) rebuild(item, false);
-    for (const ItemStock& item : groups) rebuild(item, true);
+    }
     return failed;
 }
 

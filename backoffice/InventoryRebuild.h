@@ -20,14 +20,14 @@ struct StockHistory {
 StockHistory ReadStockHistory(dbaccess::DatabaseConnection& connection,
                               const std::string& item_number, bool group_item);
 
-// Recomputes every item's stock from its history: first every plain item
-// (initial inventory + received - sold + returned - delivered on layaway), then
-// every group item (purchases - sold + returned - delivered, with no initial
-// inventory), and moves the stored stock to the computed one through
-// AdjustInventory, which for a group item moves its components' stock and
-// leaves its own. Returns the number of
-// items whose stock could not be adjusted; -1 when the inventory cannot be
-// opened.
+// Recomputes every plain item's stock from its history: initial inventory +
+// received - sold + returned - delivered on layaway, plus what the history of
+// each group item holding it moved it by (component quantity x the group's
+// purchases - sold + returned - delivered). The stored stock is moved to the
+// computed one through AdjustInventory. A group item's own stock is left as
+// it is: sales and receipts move its components, never the group item itself,
+// so running the rebuild again changes nothing. Returns the number of items
+// whose stock could not be adjusted; -1 when the inventory cannot be opened.
 int RebuildInventory(dbaccess::DatabaseConnection& connection);
 
 }  // namespace varnly::backoffice

@@ -19,7 +19,10 @@
 // Scan and save run locally and, for our engine, again through a qdmserver
 // on loopback (the SQLite figures stay local); the daily report runs locally.
 //
-//   register_vs_sqlite [--items N] [--scans N] [--saves N] [--reports N]
+//   register_vs_sqlite [--items N] [--scans N] [--saves N] [--reports N] [--keep DIR]
+//
+// --keep DIR keeps the databases in DIR, and a later run with the same --items
+// reuses them instead of loading again (the saves of each run stay in them).
 //
 // The shop has N items (100,000) and 10 N sale lines (1,000,000).
 #include <sqlite3.h>
@@ -30,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +68,9 @@ struct Options {
     int scans = 20;
     int saves = 20;
     int reports = 10;
+    // A folder whose databases stay for the next run, which skips the load
+    // when they are there (made with the same --items).
+    std::string keep;
 };
 
 // The sale of one save: ten random items, one unit each.
@@ -313,6 +320,10 @@ private:
 
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--keep") == 0) {
+            options.keep = argv[i + 1];
+            continue;
+        }
         const int value = std::atoi(argv[i + 1]);
         if (value <= 0) return false;
         if (std::strcmp(argv[i], "--items") == 0) {
@@ -350,12 +361,13 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C");
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: register_vs_sqlite [--items N] [--scans N] [--saves N] [--reports N]\n");
+        std::fprintf(stderr, "usage: register_vs_sqlite [--items N] [--scans N] [--saves N] [--reports N] [--keep DIR]\n");
         return 2;
     }
-    const std::string work = MakeWorkFolder();
-    if (work.empty()) return 1;
     std::error_code ignored;
+    if (!options.keep.empty()) fs::create_directories(options.keep, ignored);
+    const std::string work = options.keep.empty() ? MakeWorkFolder() : options.keep;
+    if (work.empty()) return 1;
     fs::create_directories(work + "/root", ignored);
     fs::create_directories(work + "/tmp", ignored);
     ::setenv("VARNLY_ROOT", (work + "/root").c_str(), 1);
@@ -364,9 +376,15 @@ int main(int argc, char** argv) {
     const std::string theirs = work + "/shop.sqlite";
 
     const RetailData data(options.items);
-    std::printf("loading %d items and %d sale lines into both databases...\n", data.ItemCount(),
-                data.InvoiceLineCount());
-    {
+    const std::string built_mark = work + "/built-" + std::to_string(options.items);
+    const bool reuse = !options.keep.empty() && fs::exists(built_mark);
+    if (!reuse) {
+        fs::remove(ours, ignored);
+        fs::remove(theirs, ignored);
+        std::printf("loading %d items and %d sale lines into both databases...\n", data.ItemCount(),
+                    data.InvoiceLineCount());
+    }
+    if (!reuse) {
         bench::EngineTarget engine(ours);
         bench::SqliteTarget sqlite(theirs);
         std::string error;
@@ -377,7 +395,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    {
+    if (!reuse) {
         // The rest of the retail schema, the counters and the tax groups.
         dbaccess::DatabaseConnection connection;
         if (!connection.OpenDatabase(ours, "BENCH")) return 1;
@@ -391,6 +409,7 @@ int main(int argc, char** argv) {
             taxes.Set("percent", group[1]);
             taxes.Update();
         }
+        if (!options.keep.empty()) std::ofstream(built_mark) << options.items << '\n';
     }
 
     const std::vector<std::string> codes = data.ScanCodes(options.scans);
@@ -482,7 +501,7 @@ int main(int argc, char** argv) {
     for (const std::string& problem : {local.problem, local_normal.problem, remote.problem, report_problem}) {
         if (!problem.empty()) std::printf("problem: %s\n", problem.c_str());
     }
-    fs::remove_all(work, ignored);
+    if (options.keep.empty()) fs::remove_all(work, ignored);
     return local.problem.empty() && local_normal.problem.empty() && remote.problem.empty() &&
                    report_problem.empty()
                ? 0

@@ -1,6 +1,7 @@
 #include "engine/RecordsetSorter.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -86,11 +87,12 @@ int RecordsetSorter::Sort(const char* column, bool ascending) {
     }
     const std::string column_name(definition->ColumnName(place.index));
 
-    // The rows are ordered in memory exactly as a walk of a B+-tree of their
-    // keys would give them: equal keys keep their order ascending and come
-    // reversed descending.
+    // The rows are ordered exactly as a walk of a B+-tree of their keys would
+    // give them: equal keys keep their order ascending and come reversed
+    // descending.
     const int count = rs.rows_->RowCount();
-    SortKeys keys(place.type, static_cast<size_t>(place.length));
+    auto sort_keys = std::make_unique<SortKeys>(place.type, static_cast<size_t>(place.length));
+    SortKeys& keys = *sort_keys;
     keys.Reserve(static_cast<size_t>(count));
     ResultRow row;
     std::string_view value;
@@ -110,11 +112,8 @@ int RecordsetSorter::Sort(const char* column, bool ascending) {
         }  // skipped rows are left out
     }
     if (keys.Count() > 0) {
-        std::vector<uint32_t> order = keys.Order();
-        if (!ascending) {
-            std::reverse(order.begin(), order.end());
-        }
-        rs.rows_->Reorder(order);
+        // Put in order only as far as the rows are read.
+        rs.rows_->Reorder(std::move(sort_keys), ascending);
         rs.pending_known_ = false;  // rows have new numbers
         rs.current_ = 1;
         // Rows that could not be sorted are left behind, marks and all: the

@@ -120,12 +120,16 @@ std::unique_ptr<ResultSetFile> ResultSetBuilder::Build() {
     return out;
 }
 
-bool ResultSetBuilder::AppendRow(ResultSetFile& out, int64_t record_offset) {
+const ResultRow& ResultSetBuilder::RowTemplate() {
     // Rows differ only in their record offset: the rest is made once.
     if (!row_template_) {
         row_template_ = ResultRow::Make(table_, definition_offset_, -1, definition_.RecordLength(), false);
     }
-    return out.Append(*row_template_, record_offset);
+    return *row_template_;
+}
+
+bool ResultSetBuilder::AppendRow(ResultSetFile& out, int64_t record_offset) {
+    return out.Append(RowTemplate(), record_offset);
 }
 
 bool ResultSetBuilder::FromIndex(const FilterColumn& lookup, ResultSetFile& out) {
@@ -261,12 +265,9 @@ bool ResultSetBuilder::FromScan(ResultSetFile& out) {
         }
         offset = previous;
     }
-    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
-        if (!AppendRow(out, *it)) {
-            return false;
-        }
-    }
-    return true;
+    // The chain runs newest first; the result set holds the oldest first.
+    std::reverse(matches.begin(), matches.end());
+    return out.Append(RowTemplate(), std::move(matches));
 }
 
 bool ResultSetBuilder::Meets(const FilterColumn& filter, std::string_view value) {

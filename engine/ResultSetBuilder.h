@@ -42,6 +42,8 @@ private:
     const FilterColumn* ChooseLookup() const;
     bool FromIndex(const FilterColumn& lookup, ResultSetFile& out);
     bool FromScan(ResultSetFile& out);
+    // The row every generated row copies, with its own record offset.
+    const ResultRow& RowTemplate();
     bool AppendRow(ResultSetFile& out, int64_t record_offset);
 
     StorageEngine& engine_;

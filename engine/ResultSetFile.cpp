@@ -216,7 +216,28 @@ bool ResultSetFile::Append(const ResultRow& row, int64_t record_offset) {
     return true;
 }
 
-bool ResultSetFile::PlainRecordOffset(int row, int64_t& record_offset) const {
+bool ResultSetFile::Append(const ResultRow& row, std::vector<int64_t>&& record_offsets) {
+    if (stored_ > 0 || generator_ || record_offsets.empty() || record_offsets.size() > INT32_MAX) {
+        for (const int64_t offset : record_offsets) {
+            if (!Append(row, offset)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // The first rows: Append(row, offset) would keep the offsets just so.
+    Append(row, record_offsets.front());
+    generated_ = std::move(record_offsets);
+    stored_ = static_cast<int>(generated_.size());
+    if (order_) {
+        for (int n = 1; n < stored_; ++n) {
+            order_->push_back(static_cast<uint32_t>(n));
+        }
+    }
+    return true;
+}
+
+bool ResultSetFile::PlainRecordOffset(int row, int64_t& record_offset) {
     if (!generator_plain_ || row < 1 || row > RowCount()) {
         return false;
     }
@@ -258,7 +279,43 @@ void ResultSetFile::Reorder(const std::vector<uint32_t>& rows) {
     for (const uint32_t row : rows) {
         order.push_back(static_cast<uint32_t>(StoredRow(static_cast<int>(row)) - 1));
     }
+    sort_keys_.reset();
+    before_sort_.clear();
     order_ = std::move(order);
+}
+
+void ResultSetFile::Reorder(std::unique_ptr<SortKeys> keys, bool ascending) {
+    std::vector<uint32_t> before;
+    if (order_) {
+        before.reserve(order_->size());
+        for (int row = 1; row <= RowCount(); ++row) {
+            before.push_back(static_cast<uint32_t>(StoredRow(row) - 1));
+        }
+    }
+    sorted_count_ = keys->Count();
+    sort_keys_ = std::move(keys);
+    sort_ascending_ = ascending;
+    before_sort_ = std::move(before);
+    order_.emplace(sorted_count_, kNotOrdered);
+}
+
+uint32_t ResultSetFile::OrderedRow(size_t place) {
+    const auto stored = [this](uint32_t row) {
+        return before_sort_.empty() ? row - 1 : before_sort_[row - 1];
+    };
+    const uint32_t row = stored(sort_keys_->RowAt(sort_ascending_ ? place : sorted_count_ - 1 - place));
+    if (sort_keys_->FullyOrdered()) {
+        // Every place is known now: note them all and let the keys go.
+        for (size_t at = 0; at < sorted_count_; ++at) {
+            uint32_t& entry = (*order_)[at];
+            if (entry == kNotOrdered) {
+                entry = stored(sort_keys_->RowAt(sort_ascending_ ? at : sorted_count_ - 1 - at));
+            }
+        }
+        sort_keys_.reset();
+        before_sort_.clear();
+    }
+    return row;
 }
 
 bool ResultSetFile::Flush() {

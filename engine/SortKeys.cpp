@@ -5,7 +5,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <numeric>
+#include <type_traits>
 
 #include "engine/FileFormat.h"
 #include "engine/WordBytes.h"
@@ -32,6 +34,48 @@ SortKeys::SortKeys(int type, size_t column_length, size_t longest, bool keep_key
       stride_((length_ + 8) / 8 * 8),
       blank_key_(stride_, '\0') {
     std::memset(blank_key_.data(), ' ', length_);
+    Buffers spare = TakeSpare();
+    keys_ = std::move(spare.keys);  // its bytes are all written before use
+    rows_ = std::move(spare.rows);
+    items_ = std::move(spare.items);
+    scratch_ = std::move(spare.scratch);
+    rows_.clear();
+    items_.clear();
+    scratch_.clear();
+}
+
+SortKeys::~SortKeys() {
+    GiveSpare({std::move(keys_), std::move(rows_), std::move(items_), std::move(scratch_)});
+}
+
+namespace {
+
+// The buffers of the SortKeys that went last (the larger when two went).
+std::mutex spare_mutex;
+constexpr size_t kLargestSpareKeys = size_t{64} << 20;
+
+}  // namespace
+
+SortKeys::Buffers& SortKeys::Spare() {
+    static Buffers spare;
+    return spare;
+}
+
+SortKeys::Buffers SortKeys::TakeSpare() {
+    static_assert(std::is_trivially_copyable_v<Item>);
+    std::lock_guard<std::mutex> lock(spare_mutex);
+    return std::move(Spare());
+}
+
+void SortKeys::GiveSpare(Buffers buffers) {
+    if (buffers.keys.size() > kLargestSpareKeys) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(spare_mutex);
+    Buffers& spare = Spare();
+    if (buffers.keys.size() >= spare.keys.size()) {
+        spare = std::move(buffers);
+    }
 }
 
 void SortKeys::Reserve(size_t rows) {
@@ -127,6 +171,13 @@ uint64_t SortKeys::WordAt(uint32_t key, size_t base) const {
 // item carries its key's bytes from the eight-byte step at or before `depth`
 // as a number, so that most steps look at the items alone.
 void SortKeys::SortRange(Item* items, Item* scratch, size_t count, size_t depth) const {
+    OrderStep(items, scratch, count, depth, [&](size_t start, size_t part, size_t below) {
+        SortRange(items + start, scratch + start, part, below);
+    });
+}
+
+template <typename Split>
+void SortKeys::OrderStep(Item* items, Item* scratch, size_t count, size_t depth, Split&& split) const {
     while (count > 1 && depth < stride_) {
         const size_t base = depth / 8 * 8;
         // Skip the bytes all keys of the range share (long beginnings are common).
@@ -197,10 +248,59 @@ void SortKeys::SortRange(Item* items, Item* scratch, size_t count, size_t depth)
                     range[i].word = WordAt(range[i].key, below);
                 }
             }
-            SortRange(range, scratch + starts[b], counts[b], below);
+            split(starts[b], counts[b], below);
         }
         return;
     }
+}
+
+void SortKeys::StartLazyOrder() {
+    started_ = true;
+    const size_t count = rows_.size();
+    items_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        items_[i] = {0, static_cast<uint32_t>(i)};
+    }
+    // Keys that come in order already are left so.
+    for (size_t i = 1; i < count; ++i) {
+        if (std::memcmp(Folded(static_cast<uint32_t>(i - 1)), Folded(static_cast<uint32_t>(i)), stride_) > 0) {
+            for (Item& item : items_) {
+                item.word = WordAt(item.key, 0);
+            }
+            scratch_.resize(count);
+            unordered_.emplace(0, Unordered{count, 0});
+            break;
+        }
+    }
+}
+
+uint32_t SortKeys::RowAt(size_t position) {
+    if (!started_) {
+        StartLazyOrder();
+    }
+    // Split the range that holds the place until the place is in order.
+    while (true) {
+        auto range = unordered_.upper_bound(position);
+        if (range == unordered_.begin()) {
+            break;
+        }
+        --range;
+        const size_t start = range->first;
+        const Unordered unordered = range->second;
+        if (start + unordered.count <= position) {
+            break;
+        }
+        unordered_.erase(range);
+        OrderStep(items_.data() + start, scratch_.data() + start, unordered.count, unordered.depth,
+                  [&](size_t part_start, size_t part, size_t below) {
+                      unordered_.emplace(start + part_start, Unordered{part, below});
+                  });
+    }
+    if (unordered_.empty() && !scratch_.empty()) {
+        // All in order: what only ordering needed can go.
+        std::vector<Item>().swap(scratch_);
+    }
+    return rows_[items_[position].key];
 }
 
 }  // namespace varnly::engine

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,11 @@ public:
     // front). With keep_keys, the keys are kept as they are for Key().
     SortKeys(int type, size_t column_length, size_t longest = format::kMaxKeyLength,
              bool keep_keys = false);
+    // The buffers go to the next SortKeys made: fresh memory costs a page
+    // fault for every page the system hands out, which for a sort of many
+    // rows costs more than putting them in order.
+    ~SortKeys();
+    SortKeys(SortKeys&&) = default;
 
     void Reserve(size_t rows);
     // Adds the key of a row's value (trimmed) under the row's number.
@@ -36,6 +42,13 @@ public:
 
     // The row numbers in key order.
     std::vector<uint32_t> Order() const;
+    // The row number at a place (from 0) of the key order, putting in order
+    // only as much as that place needs: a reader of the first rows of a large
+    // sort waits for a few radix passes over the keys, not for all of them.
+    // No more keys may be added once this is called.
+    uint32_t RowAt(size_t position);
+    // Whether every place is in order (RowAt costs nothing more then).
+    bool FullyOrdered() const { return started_ && unordered_.empty(); }
     // The n-th key added (from 0), as it was made, letters in their case;
     // only with keep_keys.
     std::string_view Key(size_t n) const;
@@ -50,6 +63,25 @@ private:
     };
     uint64_t WordAt(uint32_t key, size_t base) const;
     void SortRange(Item* items, Item* scratch, size_t count, size_t depth) const;
+    // One step of ordering a range whose keys all agree before `depth`: either
+    // the range ends in order, or its items are split by their byte at the
+    // first place where they differ and `split` is called for every part
+    // that still needs ordering (start within the range, count, depth).
+    template <typename Split>
+    void OrderStep(Item* items, Item* scratch, size_t count, size_t depth, Split&& split) const;
+    // RowAt: the items before any ordering, and the ranges still out of order.
+    void StartLazyOrder();
+
+    // The buffers one SortKeys hands on to the next.
+    struct Buffers {
+        std::vector<char> keys;
+        std::vector<uint32_t> rows;
+        std::vector<Item> items;
+        std::vector<Item> scratch;
+    };
+    static Buffers& Spare();
+    static Buffers TakeSpare();
+    static void GiveSpare(Buffers buffers);
     // Room for the next key in keys_.
     char* NewKey();
 
@@ -64,6 +96,18 @@ private:
     std::vector<char> kept_;  // keep_keys: the same unfolded
     bool cut_at_nul_ = false;  // some key ends at a NUL inside its value
     std::vector<uint32_t> rows_;
+
+    // RowAt: the items at their places so far; a range [start, start + count)
+    // listed in unordered_ (start -> count, depth) holds the right items in
+    // the wrong order, every other place holds its final item.
+    bool started_ = false;
+    std::vector<Item> items_;
+    std::vector<Item> scratch_;
+    struct Unordered {
+        size_t count;
+        size_t depth;
+    };
+    std::map<size_t, Unordered> unordered_;
 };
 
 }  // namespace varnly::engine

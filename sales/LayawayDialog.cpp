@@ -400,9 +400,13 @@ void LayawayDialog::DeletePayment() {
     UpdateButtons();
 }
 
+std::unique_ptr<LayawaySaver> LayawayDialog::MakeSaver() {
+    return std::make_unique<LayawaySaver>(context_.connection, context_.employee_no,
+                                          model::TodayDateText());
+}
+
 void LayawayDialog::SaveLayaway() {
-    LayawaySaver saver(context_.connection, context_.employee_no, model::TodayDateText());
-    const LayawaySaver::Result result = saver.Save(editor_.Current());
+    const LayawaySaver::Result result = MakeSaver()->Save(editor_.Current());
     if (result == LayawaySaver::Result::kNoItems) {
         Show(Notice{"No items have been added to the layaway", "Warning"});
         return;

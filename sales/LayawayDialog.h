@@ -2,9 +2,11 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
 
 #include "sales/LayawayEditor.h"
+#include "sales/LayawaySaver.h"
 #include "shell/ScreenContext.h"
 
 class QLineEdit;
@@ -66,6 +68,10 @@ public:
 
     // Close and Escape: asks to save unsaved changes first.
     void reject() override;
+
+protected:
+    // The saver Save stores through; tests give one whose writes fail.
+    virtual std::unique_ptr<LayawaySaver> MakeSaver();
 
 private:
     void BuildLayout();

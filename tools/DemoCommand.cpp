@@ -36,7 +36,9 @@ int RunDemo(const ToolCommand& command, std::ostream& out, std::ostream& err) {
         << "  " << summary.items << " items and " << summary.group_items << " group items, "
         << summary.customers << " customers, " << summary.employees << " employees\n"
         << "  " << summary.sales << " sales with " << summary.sale_lines << " lines, "
-        << summary.refunds << " refunds and " << summary.credits << " credits from "
+        << summary.purchase_orders << " purchase orders, " << summary.returns << " returns, "
+        << summary.layaways << " layaways, " << summary.refunds << " refunds and "
+        << summary.credits << " credits from "
         << sales::ShownDate(summary.first_day) << " to " << sales::ShownDate(summary.last_day)
         << "\n"
         << "Log in as " << summary.administrator << " with the password " << summary.password

@@ -26,7 +26,11 @@
 #include "model/TaxGroupTable.h"
 #include "model/TaxItemTable.h"
 #include "model/TextNumbers.h"
+#include "backoffice/PurchaseOrderStore.h"
 #include "sales/CreditsAndRefunds.h"
+#include "sales/LayawaySaver.h"
+#include "sales/ReturnItemForm.h"
+#include "sales/ReturnSaver.h"
 #include "sales/SaleSaver.h"
 
 namespace varnly::tools {
@@ -112,6 +116,9 @@ private:
         std::string price;
         std::string tax_group;
         long long stock = 0;
+        std::string cost;
+        std::string vendor;
+        std::string tax_rate;  // the group's percent, as stored
     };
 
     bool Fail(std::string text) {
@@ -338,6 +345,9 @@ private:
                 return false;
             }
             items_.back().stock = stock;
+            items_.back().cost = Money(cost_cents);
+            items_.back().vendor = vendors_[i % vendors_.size()];
+            items_.back().tax_rate = model::StoredMoney(percent);
             if (!Insert(item_suppliers::kTable,
                         {{item_suppliers::kIdentityItemNo, items_.back().number},
                          {item_suppliers::kIdentitySupplierNo, vendors_[i % vendors_.size()]},
@@ -454,13 +464,159 @@ private:
         summary_.last_day = DayBefore(0);
         for (int back = options_.days - 1; back >= 0; --back) {
             const std::string day = DayBefore(back);
+            if ((back % 3 == 0 || dice_.Chance(20)) && !PurchaseOrder(day)) return false;
             const int sales = std::max(1, options_.items / 8) + dice_.Between(0, 10);
             for (int s = 0; s < sales; ++s) {
                 if (!Sale(day)) return false;
             }
+            if (dice_.Chance(50) && !Return(day)) return false;
+            if (dice_.Chance(60) && !Layaway(day)) return false;
             if (dice_.Chance(40) && !Refund(day)) return false;
             if (dice_.Chance(25) && !Credit(day)) return false;
         }
+        return true;
+    }
+
+    // Moves the demo's own count of an item's stock the way AdjustInventory
+    // moves the stored one: a kit moves its parts.
+    void Move(const std::string& number, long long delta) {
+        for (const Kit& kit : kits_) {
+            if (items_[kit.item].number != number) continue;
+            for (const auto& [part, count] : kit.parts) items_[part].stock += delta * count;
+            return;
+        }
+        for (Item& item : items_) {
+            if (item.number == number) item.stock += delta;
+        }
+    }
+
+    // Goods from one vendor: every third day and now and then, two to four of
+    // its items ordered and received (one line sometimes only in part), and
+    // now and then a receipt corrected downwards on a second save the same
+    // day, as the Purchase Order screen stores it.
+    bool PurchaseOrder(const std::string& day) {
+        const std::string& vendor = dice_.Pick(vendors_);
+        std::vector<size_t> supplied;
+        for (size_t i = 0; i < static_cast<size_t>(options_.items); ++i) {
+            if (items_[i].vendor == vendor) supplied.push_back(i);
+        }
+        if (supplied.empty()) return true;
+        backoffice::PurchaseOrder order;
+        order.order_date = day;
+        order.supplier_number = vendor;
+        const int count = static_cast<int>(supplied.size());
+        const int lines = std::min(dice_.Between(2, 4), count);
+        const int first = dice_.Between(0, count - 1);
+        for (int l = 0; l < lines; ++l) {
+            const Item& item = items_[supplied[(first + l) % count]];
+            const int ordered = 6 * dice_.Between(2, 6);
+            const int received = dice_.Chance(80) ? ordered : ordered / 2;
+            order.lines.push_back({item.number, item.description, std::to_string(ordered),
+                                   std::to_string(received), item.cost, item.tax_group, "0"});
+        }
+        backoffice::PurchaseOrderStore store(connection_, dice_.Pick(employees_));
+        const auto save = [&]() {
+            if (store.Save(order, day) == backoffice::PurchaseOrderStore::SaveResult::kSaved) {
+                return true;
+            }
+            return Fail("cannot store a purchase order of " + day + ": " +
+                        (store.Failure() ? store.Failure()->text : "nothing to store"));
+        };
+        if (!save()) return false;
+        if (dice_.Chance(25)) {
+            auto& first = order.lines.front().received_quantity;
+            first = std::to_string(model::TextToInteger(first) - 2);
+            if (!save()) return false;
+        }
+        store.Close();
+        for (const auto& line : order.lines) {
+            Move(line.item_number, model::TextToInteger(line.received_quantity));
+        }
+        ++summary_.purchase_orders;
+        return true;
+    }
+
+    // A customer brings back one unit of something bought on an earlier
+    // invoice (taken through the return screen's item form, so with the sold
+    // price, rate and share of the discount), and sometimes an item bought
+    // elsewhere without a receipt.
+    bool Return(const std::string& day) {
+        if (invoices_.empty()) return true;
+        sales::ReturnInvoice invoice;
+        const std::string& number = dice_.Pick(invoices_);
+        sales::ReturnItemForm receipt(connection_, true);
+        const auto offered = receipt.LeaveInvoice(number).descriptions;
+        if (!offered.empty()) {
+            receipt.ChooseItem(dice_.Pick(offered));
+            const auto accepted = receipt.Accept("1");
+            if (const auto* line = std::get_if<sales::ReturnLine>(&accepted)) {
+                invoice.lines.push_back(*line);
+            }
+        }
+        if (dice_.Chance(30)) {
+            sales::ReturnItemForm without(connection_, false, invoice.lines);
+            without.ChooseItem(items_[dice_.Between(0, options_.items - 1)].description);
+            const auto accepted = without.Accept("1");
+            if (const auto* line = std::get_if<sales::ReturnLine>(&accepted)) {
+                invoice.lines.push_back(*line);
+            }
+        }
+        if (invoice.lines.empty()) return true;  // everything already came back
+        if (dice_.Chance(50)) {
+            const Customer& customer = dice_.Pick(customers_);
+            invoice.customer_number = customer.number;
+            invoice.customer_name = customer.name;
+        }
+        invoice.modified = true;
+        sales::ReturnSaver saver(connection_, dice_.Pick(employees_), day);
+        if (saver.Save(invoice) != sales::ReturnSaver::Result::kStored) {
+            return Fail("cannot store a return of " + day + ": " +
+                        (saver.Failure() ? saver.Failure()->text : "nothing to store"));
+        }
+        for (const auto& line : invoice.lines) Move(line.identityitemno, 1);
+        ++summary_.returns;
+        return true;
+    }
+
+    // A customer puts one or two items on layaway, pays part in one or two
+    // payments (one of them sometimes deleted again) and takes some goods
+    // home at once when the shelf has them.
+    bool Layaway(const std::string& day) {
+        const Customer& customer = dice_.Pick(customers_);
+        sales::Layaway layaway;
+        layaway.customer_number = customer.number;
+        const size_t space = customer.name.find(' ');
+        layaway.customer_first_name = customer.name.substr(0, space);
+        layaway.customer_last_name = customer.name.substr(space + 1);
+        double total = 0;
+        const int lines = dice_.Between(1, 2);
+        for (int l = 0; l < lines; ++l) {
+            Item& item = items_[dice_.Between(0, options_.items - 1)];
+            const int quantity = dice_.Between(1, 3);
+            const long long delivered =
+                dice_.Chance(60) ? std::min<long long>(item.stock, dice_.Between(1, quantity)) : 0;
+            item.stock -= delivered;
+            layaway.items.push_back({item.number, item.description, std::to_string(quantity),
+                                     delivered > 0 ? std::to_string(delivered) : "",
+                                     item.price, item.tax_rate});
+            total += quantity * model::TextToNumber(item.price);
+        }
+        const std::string employee = dice_.Pick(employees_);
+        const char* types[] = {"Cash", "Check", "Visa"};
+        const int payments = dice_.Between(1, 2);
+        for (int p = 0; p < payments; ++p) {
+            // Each payment a tenth to four tenths of the total: never more than
+            // the balance.
+            const int cents =
+                std::max(1, static_cast<int>(total * 100) * dice_.Between(10, 40) / 100);
+            layaway.payments.push_back({day, Money(cents), types[dice_.Between(0, 2)], employee,
+                                        p == 1 && dice_.Chance(30) ? "N" : "Y"});
+        }
+        if (sales::LayawaySaver(connection_, employee, day).Save(layaway) !=
+            sales::LayawaySaver::Result::kStored) {
+            return Fail("cannot store a layaway of " + day);
+        }
+        ++summary_.layaways;
         return true;
     }
 
@@ -492,6 +648,7 @@ private:
         }
         ++summary_.sales;
         summary_.sale_lines += static_cast<int>(sale.lines.size());
+        invoices_.push_back(sale.order_number);
         return true;
     }
 
@@ -575,6 +732,7 @@ private:
     std::vector<Item> items_;
     std::vector<Kit> kits_;
     std::vector<Customer> customers_;
+    std::vector<std::string> invoices_;  // every sale stored, for returns with a receipt
 };
 
 }  // namespace

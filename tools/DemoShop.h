@@ -25,6 +25,9 @@ struct DemoSummary {
     int sale_lines = 0;
     int refunds = 0;
     int credits = 0;
+    int purchase_orders = 0;
+    int returns = 0;
+    int layaways = 0;
     std::string first_day;  // YYYYMMDD
     std::string last_day;
 };
@@ -33,13 +36,12 @@ struct DemoSummary {
 // departments, categories, vendors, tax groups with their tax items, items
 // with EAN-13 scan codes, prices, costs, vendors and stock, a few group items,
 // customers, access codes and employees (among them ADMIN with a fresh
-// password), and `days` days of sales, refunds and credits stored through the
-// same code the screens save with. Every item starts with its initial
-// inventory and sales lower it, so the stock agrees with the history and
+// password), and `days` days of history stored through the same code the
+// screens save with: purchase orders with their receipts (and purchases
+// rows), sales, returns with and without a receipt, layaways with payments and
+// deliveries, refunds and credits. Every item starts with its initial
+// inventory and the history moves it, so the stock agrees with the history and
 // Rebuild Inventory changes nothing; group items keep no stock of their own.
-//
-// Purchase orders are not written: their save code is not part of this
-// program yet.
 //
 // Returns false with `error` set when a row cannot be written; the database
 // then holds what was written until then.

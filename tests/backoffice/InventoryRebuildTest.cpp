@@ -61,17 +61,21 @@ TEST_F(InventoryRebuildTest, StockIsInitialPlusReceivedMinusSoldPlusReturned) {
 TEST_F(InventoryRebuildTest, GroupSalesMoveTheComponentsAndNotTheGroup) {
     Item("1", "20", "0");
     Item("2", "10", "0");
-    Item("9", "0", "0", "Y");
+    // The group's own stock, typed when it was added, never moves: it must
+    // not be taken for what the components were already moved by.
+    Item("9", "5", "5", "Y");
     AddRow("inventory_groups", {{"identitygroupno", "9"}, {"identityitemno", "1"}, {"quantity", "2"}});
     AddRow("inventory_groups", {{"identitygroupno", "9"}, {"identityitemno", "2"}, {"quantity", "1"}});
     Sold("5", "9", "3");
     Returned("9", "1");
     AddRow("purchases", {{"sdate", "20240101"}, {"identityitemno", "9"}, {"quantity", "0"}});
 
-    EXPECT_EQ(RebuildInventory(connection_), 0);
-    EXPECT_EQ(Stock("1"), "16") << "20 - 2 x (3 - 1)";
-    EXPECT_EQ(Stock("2"), "8");
-    EXPECT_EQ(Stock("9"), "0");
+    for (int run = 1; run <= 2; ++run) {
+        EXPECT_EQ(RebuildInventory(connection_), 0);
+        EXPECT_EQ(Stock("1"), "16") << "20 - 2 x (3 - 1), run " << run;
+        EXPECT_EQ(Stock("2"), "8") << "run " << run;
+        EXPECT_EQ(Stock("9"), "5") << "run " << run;
+    }
 
     const StockHistory history = ReadStockHistory(connection_, "9", true);
     EXPECT_EQ(history.sold, 3);

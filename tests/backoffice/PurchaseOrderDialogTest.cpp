@@ -268,9 +268,16 @@ TEST_F(PurchaseOrderDialogTest, ASecondUserSeesTheOpenOrderReadOnly) {
         EXPECT_EQ(LastMessage(), "Cannot lock order, will be open in read-only mode.");
         EXPECT_EQ(LastCaption(), "Warning");
         EXPECT_TRUE(dialog.IsReadOnly());
-        // The lines are there, but their records cannot be read through the
-        // other user's lock.
+        // The other user's lock keeps the lines from being changed, not from
+        // being read.
         ASSERT_EQ(dialog.View()->LineCount(), 1);
+        const PurchaseOrderLine* line = dialog.View()->Line(0);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->item_number, "7");
+        EXPECT_EQ(line->description, "WIDGET");
+        EXPECT_EQ(line->order_quantity, "6");
+        EXPECT_EQ(line->received_quantity, "6");
+        EXPECT_EQ(line->unit_price, "2.00");
         for (QPushButton* button : {dialog.AddItemButton(), dialog.DeleteItemButton(),
                                     dialog.SaveButton()}) {
             EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "tests/engine/RecordsetTestSupport.h"
 
 namespace varnly::engine {
 namespace {
 
+using testing::Item;
 using testing::RecordsetTest;
 
 using Names = std::vector<std::string>;
@@ -60,6 +64,88 @@ TEST_F(RecordsetTest, SortCarriesRowMarksAndEditsAndStandsOnRowOne) {
 
     ASSERT_EQ(engine_.RecordsetUpdate(rs), 1) << Error(rs);
     EXPECT_EQ(Walk(OpenItems()), (Names{"b", "z", "d"}));
+}
+
+TEST_F(RecordsetTest, ALargeSortIsWorkedOutAsFarAsReadAndBehavesLikeAFullOne) {
+    // Enough rows for the ordering to go in radix passes, with shared
+    // beginnings and equal names; each sort is read in another pattern and
+    // checked by the ids of its rows against a stable sort of the order before.
+    std::vector<Item> items;
+    const char* const words[] = {"Red ", "red ", "Blue ", "Green ", ""};
+    for (int n = 1; n <= 400; ++n) {
+        const int k = n * 7919 % 400;
+        items.emplace_back(std::to_string(n), std::string(words[k % 5]) + "Item " + std::to_string(k % 37),
+                           "c" + std::to_string(k % 13));
+    }
+    AddItems(items);
+    const auto folded = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text.empty() ? std::string("!") : text;
+    };
+    Names order;  // ids in the recordset's order
+    for (const Item& item : items) order.push_back(item.id);
+    const auto sorted = [&](std::string Item::*column, bool ascending) {
+        Names by = order;
+        if (!ascending) std::reverse(by.begin(), by.end());
+        std::stable_sort(by.begin(), by.end(), [&](const std::string& a, const std::string& b) {
+            const std::string& x = items[std::stoul(a) - 1].*column;
+            const std::string& y = items[std::stoul(b) - 1].*column;
+            return ascending ? folded(x) < folded(y) : folded(x) > folded(y);
+        });
+        return order = by;
+    };
+    const int count = static_cast<int>(items.size());
+    const auto at = [&](int rs, int row) {
+        EXPECT_EQ(engine_.RecordsetSetBookmark(rs, row), 1) << Error(rs);
+        return Get(rs, "id");
+    };
+
+    const int rs = OpenItems();
+    // Last row first, then rows here and there, then the whole walk.
+    ASSERT_EQ(engine_.RecordsetSort(rs, "name", 1), 1) << Error(rs);
+    Names expected = sorted(&Item::name, true);
+    EXPECT_EQ(RowCount(rs), count);
+    EXPECT_EQ(Bookmark(rs), 1);
+    ASSERT_EQ(engine_.RecordsetMoveLast(rs), 1);
+    EXPECT_EQ(Get(rs, "id"), expected.back());
+    EXPECT_EQ(Bookmark(rs), count);
+    for (const int row : {200, 3, 399, 201}) {
+        EXPECT_EQ(at(rs, row), expected[static_cast<size_t>(row - 1)]) << "row " << row;
+    }
+    EXPECT_EQ(Walk(rs, "id"), expected);
+
+    // Descending and read only a little before the next sort, which starts
+    // from this order (equal cities keep it) and carries the selected mark.
+    ASSERT_EQ(engine_.RecordsetSort(rs, "name", 0), 1) << Error(rs);
+    expected = sorted(&Item::name, false);
+    EXPECT_EQ(at(rs, 1), expected[0]);
+    EXPECT_EQ(at(rs, 2), expected[1]);
+    ASSERT_EQ(engine_.RecordsetSelectRow(rs, 2), 1);
+    const std::string selected_id = expected[1];
+    ASSERT_EQ(engine_.RecordsetSort(rs, "city", 1), 1) << Error(rs);
+    expected = sorted(&Item::city, true);
+    EXPECT_EQ(Walk(rs, "id"), expected);
+    const auto selected_row = std::find(expected.begin(), expected.end(), selected_id) - expected.begin() + 1;
+    EXPECT_EQ(engine_.RecordsetIsRowSelected(rs, static_cast<int>(selected_row)), 1);
+
+    // A find reads only as far as its match; a row added after a sort comes last.
+    ASSERT_EQ(engine_.RecordsetFindRow(rs, "name", "green item 3"), 1) << Error(rs);
+    expected = sorted(&Item::name, true);
+    const std::string& found = items[std::stoul(Get(rs, "id")) - 1].name;
+    EXPECT_EQ(found.substr(0, 12), "Green Item 3");
+    EXPECT_EQ(Get(rs, "id"), *std::find_if(expected.begin(), expected.end(), [&](const std::string& id) {
+        return folded(items[std::stoul(id) - 1].name).starts_with("green item 3");
+    }));
+    ASSERT_EQ(engine_.RecordsetSort(rs, "name", 0), 1) << Error(rs);
+    expected = sorted(&Item::name, false);
+    EXPECT_EQ(at(rs, 1), expected[0]);
+    ASSERT_EQ(engine_.RecordsetAddRow(rs), 1);
+    Set(rs, "name", "aaa");
+    EXPECT_EQ(RowCount(rs), count + 1);
+    EXPECT_EQ(Bookmark(rs), count + 1);
+    ASSERT_EQ(engine_.RecordsetMoveLast(rs), 1);
+    EXPECT_EQ(Get(rs, "name"), "aaa");
+    EXPECT_EQ(at(rs, count), expected.back());
 }
 
 TEST_F(RecordsetTest, FindRowSearchesTheSortedOrderAndSortsOnlyWhenNeeded) {

@@ -93,6 +93,30 @@ TEST(SortKeys, ManyRowsWithLongCommonBeginningsAndDuplicates) {
     }
     EXPECT_EQ(Sorted(values, 4, 40), ReferenceOrder(values, 4, 40));
     EXPECT_EQ(Sorted(values, 3, 30), ReferenceOrder(values, 3, 30));
+
+    // RowAt works out only the places asked for, in any order of asking, and
+    // gives the same order: from the front, from the back, scattered.
+    const std::vector<uint32_t> reference = ReferenceOrder(values, 4, 40);
+    const size_t count = values.size();
+    const std::vector<std::vector<size_t>> patterns = {
+        {0, 1, 2, 100},
+        {count - 1, count - 2, 0},
+        {2500, 17, count - 1, 2499, 2501, 4000},
+    };
+    for (const std::vector<size_t>& places : patterns) {
+        SortKeys keys(4, 40);
+        for (size_t n = 0; n < count; ++n) {
+            keys.Add(values[n], static_cast<uint32_t>(n + 1));
+        }
+        for (const size_t place : places) {
+            EXPECT_EQ(keys.RowAt(place), reference[place]) << "place " << place;
+        }
+        EXPECT_FALSE(keys.FullyOrdered());
+        for (size_t place = 0; place < count; ++place) {
+            ASSERT_EQ(keys.RowAt(place), reference[place]) << "place " << place;
+        }
+        EXPECT_TRUE(keys.FullyOrdered());
+    }
 }
 
 }  // namespace

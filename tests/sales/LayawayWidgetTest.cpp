@@ -302,5 +302,76 @@ TEST_F(LayawayWidgetTest, ANewCustomerStartsALayawayAndALayawayWithoutLinesIsNot
     EXPECT_EQ(Shown(dialog_->NumberField()), "");
 }
 
+// A layaway dialog whose saves fail when the item lines are committed, as a
+// full disk or a lost server would make them.
+class DialogWithFailingSave : public LayawayDialog {
+public:
+    DialogWithFailingSave(const shell::ScreenContext& context,
+                          dbaccess::DatabaseConnection& connection)
+        : LayawayDialog(context), connection_(connection) {}
+
+protected:
+    class Saver : public LayawaySaver {
+    public:
+        using LayawaySaver::LayawaySaver;
+
+    protected:
+        bool CommitRows(model::ScopedRecordset& rows, Commit which) override {
+            return which != Commit::kItems && LayawaySaver::CommitRows(rows, which);
+        }
+    };
+    std::unique_ptr<LayawaySaver> MakeSaver() override {
+        return std::make_unique<Saver>(connection_, "4", "20260314");
+    }
+
+private:
+    dbaccess::DatabaseConnection& connection_;
+};
+
+TEST_F(LayawayWidgetTest, CloseAfterAFailedSaveSaysSoAndKeepsTheLayawayOnScreen) {
+    shell::ScreenContext context{connection_, "4"};
+    context.permissions.GrantAll();
+    dialog_ = std::make_unique<DialogWithFailingSave>(context, connection_);
+    dialog_->show();
+    PickFirstRow();
+    Click(dialog_->CreateButton());
+    OnDialog<LayawayItemDialog>([](LayawayItemDialog* item) {
+        item->ItemBox()->setCurrentIndex(item->ItemBox()->findText(QStringLiteral("GADGET")));
+        item->QuantityField()->setText(QStringLiteral("2"));
+        item->PriceField()->setText(QStringLiteral("10.00"));
+        Click(item->OkButton());
+    });
+    Click(dialog_->AddItemButton());
+    Pay("5.00");
+    Click(dialog_->AddPaymentButton());
+
+    messages_.Press(ui::MessageAnswer::Yes);
+    Click(dialog_->CloseButton());
+    const auto boxes = messages_.MessageBoxes();
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes[boxes.size() - 2].text.toStdString(), "Save Changes?");
+    EXPECT_EQ(boxes[boxes.size() - 2].caption.toStdString(), "Confirm Saving");
+    EXPECT_EQ(LastMessage(), (std::vector<std::string>{"Error saving changes", "Error"}));
+
+    // Still open, still new, with its line and payment; nothing stored.
+    EXPECT_TRUE(dialog_->isVisible());
+    EXPECT_EQ(Shown(dialog_->NumberField()), "");
+    EXPECT_EQ(Shown(dialog_->CustomerField()), "Ann Exempt");
+    ASSERT_EQ(RowsOf(dialog_->ItemsGrid()), 1);
+    EXPECT_EQ(Cell(dialog_->ItemsGrid(), 0, "identityitemno"), "8");
+    EXPECT_EQ(RowsOf(dialog_->PaymentsGrid()), 1);
+    EXPECT_EQ(Shown(dialog_->TotalField()), "21.65");
+    EXPECT_EQ(Shown(dialog_->BalanceField()), "16.65");
+    EXPECT_TRUE(dialog_->SaveButton()->isEnabled());
+    EXPECT_EQ(Count("layaway_header"), 0u);
+    EXPECT_EQ(Count("layaway"), 0u);
+    EXPECT_EQ(Count("layaway_payments"), 0u);
+
+    // No closes it and drops the changes.
+    messages_.Press(ui::MessageAnswer::No);
+    Click(dialog_->CloseButton());
+    EXPECT_FALSE(dialog_->isVisible());
+}
+
 }  // namespace
 }  // namespace varnly::sales

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -126,7 +128,47 @@ TEST_F(DemoShopTest, DemoVerifiesKeepsItsStockOnRebuildAndItsDailyReportAddsUp) 
     for (auto row : AllRows(connection, "refunds", {"sdate", "refundamount"})) {
         days[row["sdate"]].refunds += TextToNumber(row["refundamount"]);
     }
+    for (auto row : AllRows(connection, "purchases", {"sdate", "quantity", "unitcost"})) {
+        days[row["sdate"]].purchases +=
+            TextToNumber(row["quantity"]) * TextToNumber(row["unitcost"]);
+    }
+    for (auto row : AllRows(connection, "returns", {"sdate", "returnedquantity", "unitprice",
+                                                    "discountamount", "taxrate"})) {
+        const double amount = TextToNumber(row["returnedquantity"]) *
+                                  TextToNumber(row["unitprice"]) -
+                              TextToNumber(row["discountamount"]);
+        days[row["sdate"]].returns += amount;
+        days[row["sdate"]].refunded_taxes += amount * TextToNumber(row["taxrate"]) / 100;
+    }
+    // Active layaway payments in cents by type, in the order the types occur.
+    std::map<std::string, std::vector<std::pair<std::string, long long>>> layaway_cents;
+    for (auto row : AllRows(connection, "layaway_payments",
+                            {"sdate", "paymenttype", "paymentamount", "active"})) {
+        if (row["active"] != "Y") continue;
+        auto& types = layaway_cents[row["sdate"]];
+        auto type = std::ranges::find(types, row["paymenttype"],
+                                      &std::pair<std::string, long long>::first);
+        if (type == types.end()) type = types.insert(types.end(), {row["paymenttype"], 0});
+        type->second += std::llround(TextToNumber(row["paymentamount"]) * 100);
+    }
+    for (const auto& [date, types] : layaway_cents) {
+        for (const auto& [type, cents] : types) {
+            days[date].layaway_payments.emplace_back(type, cents / 100.0);
+        }
+    }
     ASSERT_EQ(days.size(), 4u);
+    // The history holds every kind of document the report reads.
+    const auto count = [&](const char* table) { return AllRows(connection, table, {}).size(); };
+    for (const char* table : {"purchase_order_header", "purchase_order", "purchases",
+                              "returns_header", "returns", "layaway_header", "layaway",
+                              "layaway_payments", "refunds"}) {
+        EXPECT_GT(count(table), 0u) << table;
+    }
+    size_t delivered = 0;
+    for (auto row : AllRows(connection, "layaway", {"deliveredquantity"})) {
+        delivered += row["deliveredquantity"].empty() ? 0 : 1;
+    }
+    EXPECT_GT(delivered, 0u) << "no layaway goods were handed over";
     for (const auto& [date, sums] : days) {
         EXPECT_GT(sums.sales, 0) << date;
         EXPECT_EQ(reports::DailyClosingLines(reports::ComputeDailyClosing(connection, date)),
