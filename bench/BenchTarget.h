@@ -45,7 +45,8 @@ public:
     // One sale per three items: the next invoice number from identitykeys,
     // the stock of each item lowered by one, a header row and three line
     // rows. Ours commits as the register does (number, each stock change,
-    // header set, lines set); SQLite in one transaction per sale. full asks
+    // header set, lines set, all in one commit group); SQLite in one
+    // transaction per sale. full asks
     // for commits that survive a power cut (synchronous=FULL in SQLite).
     virtual WorkloadResult CommitSmall(const std::vector<int>& sale_items, bool full) = 0;
 

@@ -387,6 +387,11 @@ WorkloadResult EngineTarget::CommitSmall(const std::vector<int>& sale_items, boo
     std::string number;
     std::string stock;
     for (size_t first = 0; first + 3 <= sale_items.size() && result.ok; first += 3) {
+        // As the register does: one commit group around the sale's six commits.
+        if (engine_.BeginCommitGroup() != 1) {
+            Fail(result, "commit group", 0);
+            break;
+        }
         // The invoice number, committed on its own.
         int rs = OpenWhere("identitykeys", "keyname", RetailData::kInvoiceKey);
         if (rs == 0 || !AddToStock(rs, "keyvalue", 1, number)) {
@@ -434,6 +439,10 @@ WorkloadResult EngineTarget::CommitSmall(const std::vector<int>& sale_items, boo
             break;
         }
         engine_.RecordsetClose(rs);
+        if (engine_.EndCommitGroup() != 1) {
+            Fail(result, "commit group", 0);
+            break;
+        }
         result.rows += 8;
     }
     timer.Stop();

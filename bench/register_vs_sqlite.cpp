@@ -5,9 +5,12 @@
 //         so the table is walked (SQLite: the same SELECT on an unindexed
 //         column);
 //   save  a 10-line sale stored: SaleSaver with its invoice number, header,
-//         lines, tax refresh and stock updates (SQLite: the same reads,
-//         inserts and updates in one transaction at the engine's durability,
-//         which writes without fsync: journal WAL, synchronous OFF).
+//         lines, tax refresh and stock updates in one commit group (SQLite:
+//         the same reads, inserts and updates in one transaction), at
+//         matching guarantees: our Durability=full (the default) against
+//         journal WAL with synchronous FULL, both surviving a power cut, and
+//         Durability=normal against WAL with synchronous NORMAL, both all or
+//         nothing against a killed process.
 //   daily report  the figures of one day's closing report (ComputeDailyClosing:
 //         the day's rows of invoice_detail, purchases, returns, refunds,
 //         invoice_header and layaway_payments through equality filters on
@@ -126,12 +129,15 @@ EngineTimes RunEngine(dbaccess::DatabaseConnection& connection,
 // SQLite's side.
 class SqliteRegister {
 public:
-    explicit SqliteRegister(const std::string& path) {
+    // synchronous: "FULL" or "NORMAL".
+    SqliteRegister(const std::string& path, const char* synchronous) {
         sqlite3_open(path.c_str(), &db_);
-        Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;"
+        Exec((std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=") + synchronous + ";").c_str());
+        Exec(
              "CREATE TABLE IF NOT EXISTS identitykeys (keyname TEXT, keyvalue INTEGER);"
              "CREATE INDEX IF NOT EXISTS identitykeys_keyname ON identitykeys (keyname);"
-             "INSERT INTO identitykeys VALUES ('IDENTITYINVOICENO', 0);"
+             "INSERT INTO identitykeys SELECT 'IDENTITYINVOICENO', 0"
+             " WHERE NOT EXISTS (SELECT 1 FROM identitykeys);"
              "CREATE TABLE IF NOT EXISTS taxgroup (identitysalestaxno INTEGER, groupname TEXT,"
              " percent TEXT);"
              "CREATE INDEX IF NOT EXISTS taxgroup_no ON taxgroup (identitysalestaxno);"
@@ -155,8 +161,9 @@ public:
              " paymentamount TEXT, paymenttype TEXT, active TEXT);"
              "CREATE INDEX IF NOT EXISTS layaway_payments_sdate ON layaway_payments (sdate);");
         for (const auto& group : kTaxGroups) {
-            Exec((std::string("INSERT INTO taxgroup VALUES (") + group[0] + ", 'G', '" +
-                  group[1] + "');")
+            Exec((std::string("INSERT INTO taxgroup SELECT ") + group[0] + ", 'G', '" + group[1] +
+                  "' WHERE NOT EXISTS (SELECT 1 FROM taxgroup WHERE identitysalestaxno = " +
+                  group[0] + ");")
                      .c_str());
         }
     }
@@ -344,7 +351,7 @@ std::string MakeWorkFolder() {
 void Print(const char* what, const std::vector<double>& engine, const std::vector<double>& sqlite) {
     const double ours = bench::BenchReport::Median(engine);
     const double theirs = bench::BenchReport::Median(sqlite);
-    std::printf("%-22s %10.3f ms %10.3f ms %8.2f\n", what, ours, theirs,
+    std::printf("%-30s %10.3f ms %10.3f ms %8.2f\n", what, ours, theirs,
                 theirs > 0 ? ours / theirs : 0.0);
 }
 
@@ -408,21 +415,29 @@ int main(int argc, char** argv) {
     const std::vector<std::string> codes = data.ScanCodes(options.scans);
     const std::vector<int> items = data.LookupItems(options.saves * kLinesPerSale);
     EngineTimes local;
+    EngineTimes local_normal;
     {
         dbaccess::DatabaseConnection connection;
         connection.OpenDatabase(ours, "BENCH");
         local = RunEngine(connection, codes, items);
     }
-    std::vector<double> sqlite_scan, sqlite_save;
     {
-        SqliteRegister sqlite(theirs);
-        for (const std::string& code : codes) {
+        dbaccess::DatabaseConnection connection;
+        connection.SetDurability(engine::Durability::kNormal);
+        connection.OpenDatabase(ours, "BENCH");
+        local_normal = RunEngine(connection, {}, items);
+    }
+    std::vector<double> sqlite_scan, sqlite_save, sqlite_save_normal;
+    for (const char* synchronous : {"FULL", "NORMAL"}) {
+        SqliteRegister sqlite(theirs, synchronous);
+        const bool full = std::strcmp(synchronous, "FULL") == 0;
+        for (const std::string& code : full ? codes : std::vector<std::string>{}) {
             bool found = false;
             sqlite_scan.push_back(sqlite.Scan(code, found));
         }
         for (size_t first = 0; first + kLinesPerSale <= items.size(); first += kLinesPerSale) {
             bool ok = false;
-            sqlite_save.push_back(sqlite.Save(items, first, ok));
+            (full ? sqlite_save : sqlite_save_normal).push_back(sqlite.Save(items, first, ok));
         }
     }
 
@@ -433,7 +448,7 @@ int main(int argc, char** argv) {
     {
         dbaccess::DatabaseConnection connection;
         connection.OpenDatabase(ours, "BENCH");
-        SqliteRegister sqlite(theirs);
+        SqliteRegister sqlite(theirs, "FULL");
         for (const std::string& day : data.Days(options.reports)) {
             Stopwatch timer;
             timer.Start();
@@ -473,16 +488,22 @@ int main(int argc, char** argv) {
     std::printf("\n%d items, %d sale lines; medians of %d scans and %d saves of %d lines\n",
                 data.ItemCount(), data.InvoiceLineCount(), options.scans, options.saves,
                 kLinesPerSale);
-    std::printf("%-22s %13s %13s %8s\n", "workload", "engine", "sqlite", "ratio");
+    std::printf("%-30s %13s %13s %8s\n", "workload", "engine", "sqlite", "ratio");
+    std::printf("(saves: full = ours Durability=full against SQLite WAL synchronous=FULL;\n"
+                " normal = Durability=normal against WAL synchronous=NORMAL)\n");
     Print("scan (local)", local.scan_ms, sqlite_scan);
-    Print("save 10 lines (local)", local.save_ms, sqlite_save);
+    Print("save 10 lines full (local)", local.save_ms, sqlite_save);
+    Print("save 10 lines normal (local)", local_normal.save_ms, sqlite_save_normal);
     Print("daily report (local)", engine_report, sqlite_report);
     Print("scan (qdmserver)", remote.scan_ms, sqlite_scan);
-    Print("save 10 lines (qdmserver)", remote.save_ms, sqlite_save);
+    Print("save 10 lines full (qdmserver)", remote.save_ms, sqlite_save);
     std::printf("(a day of the year holds about %d sale lines)\n", data.InvoiceLineCount() / 365);
-    for (const std::string& problem : {local.problem, remote.problem, report_problem}) {
+    for (const std::string& problem : {local.problem, local_normal.problem, remote.problem, report_problem}) {
         if (!problem.empty()) std::printf("problem: %s\n", problem.c_str());
     }
     if (options.keep.empty()) fs::remove_all(work, ignored);
-    return local.problem.empty() && remote.problem.empty() && report_problem.empty() ? 0 : 1;
+    return local.problem.empty() && local_normal.problem.empty() && remote.problem.empty() &&
+                   report_problem.empty()
+               ? 0
+               : 1;
 }

@@ -213,6 +213,20 @@ int DatabaseConnection::SetLocationInformation(const engine::LocationInformation
                        Data(in.zip_code), Data(in.telephone), Data(in.fax), Data(in.email)});
 }
 
+int DatabaseConnection::BeginCommitGroup() {
+    if (!connected_) {
+        return 0;
+    }
+    return network_ ? CallStatus(wire::kBeginCommitGroup, {}) : engine_.BeginCommitGroup();
+}
+
+int DatabaseConnection::EndCommitGroup() {
+    if (!connected_) {
+        return 0;
+    }
+    return network_ ? CallStatus(wire::kEndCommitGroup, {}) : engine_.EndCommitGroup();
+}
+
 std::string DatabaseConnection::LocalErrorText() const {
     std::string text;
     engine_.GetLastErrorText(text);

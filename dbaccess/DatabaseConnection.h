@@ -119,6 +119,10 @@ public:
     int GetLocationInformation(engine::LocationInformation& out);
     int SetLocationInformation(const engine::LocationInformation& in);
     int GetLastErrorText(std::string& out);
+    // A commit group in the engine (local) or in the server's engine for
+    // this client (network): see StorageEngine::BeginCommitGroup.
+    int BeginCommitGroup();
+    int EndCommitGroup();
     // The local engine's last failure text, also while not connected: the
     // reason of a failed OpenDatabase, Create or Rebuild (which leave the
     // connection closed, so GetLastErrorText has nothing to ask).

@@ -44,6 +44,11 @@ inline constexpr std::string_view kSelectRow = "RECORDSETSELECTROW";
 inline constexpr std::string_view kDeselectRow = "RECORDSETDESELECTROW";
 inline constexpr std::string_view kSelectRowsRange = "RECORDSETSELECTROWSRANGE";
 inline constexpr std::string_view kIsRowSelected = "RECORDSETISROWSELECTED";
+// A commit group (see StorageEngine::BeginCommitGroup): no arguments, a
+// status reply. Added to the protocol by this system; a server that does not
+// know them answers with a failure, and the changes are then stored one by one.
+inline constexpr std::string_view kBeginCommitGroup = "BEGINCOMMITGROUP";
+inline constexpr std::string_view kEndCommitGroup = "ENDCOMMITGROUP";
 
 // The status text that marks a failed operation in a reply's field 1 (any case).
 inline constexpr std::string_view kFailed = "FAILED";

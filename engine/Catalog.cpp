@@ -177,15 +177,6 @@ void Catalog::SetWriteBack(bool on) {
     write_back_ = on && !shared_;
 }
 
-bool Catalog::AnnounceFlush() const {
-    for (size_t slot = 0; slot < dirty_.size(); ++slot) {
-        if (dirty_[slot] && file_ && !file_->Announce(TableDefinitionOffset(slot), TableDefinition::kSize)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool Catalog::Flush() {
     bool ok = true;
     for (size_t slot = 0; slot < dirty_.size(); ++slot) {

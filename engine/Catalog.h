@@ -75,8 +75,6 @@ public:
     void SetWriteBack(bool on);
     // Writes the definitions write-back holds; false when a write failed.
     bool Flush();
-    // Announces the writes the next Flush() makes (see File::Announce).
-    bool AnnounceFlush() const;
 
     // Grows with every write of a definition or the header: what a reader
     // learnt from the catalogue holds while it stays the same (exclusive mode).

@@ -757,18 +757,6 @@ void IndexFile::SetWriteBack(bool on) {
 
 bool IndexFile::Flush() { return !impl_ || impl_->Flush(); }
 
-bool IndexFile::AnnounceFlush() const {
-    if (!impl_) {
-        return true;
-    }
-    for (const int64_t offset : impl_->dirty_pages) {
-        if (!impl_->file.Announce(offset, format::kIndexPageSize)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool IndexFile::Sync() { return impl_ && impl_->Flush() && impl_->file.Sync(); }
 
 platform::File* IndexFile::PageFile() { return impl_ ? &impl_->file : nullptr; }

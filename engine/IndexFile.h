@@ -81,8 +81,6 @@ public:
     // Writes every changed page; false when a write failed (the page stays
     // changed in memory and a later Flush tries again).
     bool Flush();
-    // Announces the writes the next Flush() makes (see File::Announce).
-    bool AnnounceFlush() const;
     // Flushes and waits until the file is on the disk.
     bool Sync();
 

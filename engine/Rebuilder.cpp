@@ -15,7 +15,7 @@
 #include "engine/IndexFile.h"
 #include "engine/RecordHeader.h"
 #include "engine/RecordStore.h"
-#include "engine/RollbackJournal.h"
+#include "engine/WriteAheadLog.h"
 #include "engine/SortKeys.h"
 #include "engine/StorageEngine.h"
 #include "engine/TableDefinition.h"
@@ -481,9 +481,9 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
     const std::string new_index_path = folder + "Rebuilt.qix";
     const std::string offsets_path = folder + "offsets.qof";
 
-    // A rebuild cut off in its switch is completed, a change cut off by a
-    // crash rolled back, before anything is read.
-    if (!FinishInterrupted(data_path) || !RollbackJournal::Recover(data_path)) {
+    // A rebuild cut off in its switch is completed, and the commits a crash
+    // left in the log replayed (the log goes), before anything is read.
+    if (!FinishInterrupted(data_path) || !WriteAheadLog::Recover(data_path)) {
         return Fail("Rebuild: Unable to finish an interrupted change; run qdmtool verify");
     }
     std::optional<File> old_data = File::Open(data_path, File::Access::Exclusive);

@@ -68,6 +68,8 @@ int StorageEngine::Create(const char* path) {
         platform::RemoveFile(definition_path);
         return Fail("Create: Error creating index file");
     }
+    // A log left by an earlier database of the name belongs to other files.
+    platform::RemoveFile(WriteAheadLog::PathFor(data_path));
     return 1;
 }
 
@@ -82,13 +84,13 @@ int StorageEngine::OpenDatabase(const char* path, const char* work_name, int /*r
     }
     const bool is_shared = shared != 0;
     const std::string data_path = platform::MapPath(path != nullptr ? path : "");
-    // A rebuild cut off in its switch is completed, and a change cut off by
-    // a crash undone, before anything reads the files.
+    // A rebuild cut off in its switch is completed, and the commits a crash
+    // left in the log replayed, before anything reads the files.
     if (path != nullptr && !Rebuilder::FinishInterrupted(data_path)) {
         return Fail("OpenDatabase: Unable to finish an interrupted rebuild; run qdmtool verify");
     }
-    if (path != nullptr && !RollbackJournal::Recover(data_path)) {
-        return Fail("OpenDatabase: Unable to roll back an interrupted change; run qdmtool verify");
+    if (path != nullptr && !WriteAheadLog::Recover(data_path)) {
+        return Fail("OpenDatabase: Unable to replay the log of committed changes; run qdmtool verify");
     }
     if (path == nullptr || !records_.Open(data_path, is_shared)) {
         return Fail("OpenDatabase: Could not open database file");
@@ -110,12 +112,14 @@ int StorageEngine::OpenDatabase(const char* path, const char* work_name, int /*r
     if (!index_.OpenIndexFile(IndexPath(data_path), is_shared)) {
         return undo("OpenDatabase: Error opening index file");
     }
-    if (!journal_.Open(data_path, {records_.DataFile(), catalog_.DefinitionFile(), index_.PageFile()},
-                       is_shared, durability_)) {
+    if (!log_.Open(data_path, {records_.DataFile(), catalog_.DefinitionFile(), index_.PageFile()},
+                   is_shared, durability_)) {
         index_.CloseIndexFile();
-        return undo("OpenDatabase: Unable to create the journal file");
+        return undo("OpenDatabase: Unable to create the log file");
     }
     shared_ = is_shared;
+    data_path_ = data_path;
+    group_depth_ = 0;
     // Only this engine can change the files of an exclusive open, so their
     // pages and definitions may wait in memory until a run ends.
     catalog_.SetWriteBack(!is_shared);
@@ -132,15 +136,25 @@ int StorageEngine::CloseDatabase() {
         recordset->Close();
     }
     recordsets_.clear();
+    if (group_depth_ > 0) {
+        // A group that never ended is not stored.
+        group_depth_ = 0;
+        log_.EndGroup(false);
+        ReloadFiles();
+    }
     if (BeginChange()) {
         EndChange(true);
     }
-    journal_.Close();
+    log_.Close();
     records_.Close();
     catalog_.Close();
     index_.CloseIndexFile();
     work_file_.Close();
     open_ = false;
+    if (shared_) {
+        // The last shared opener removes the log.
+        WriteAheadLog::Recover(data_path_);
+    }
     return 1;
 }
 
@@ -279,23 +293,59 @@ int StorageEngine::GetLastErrorText(std::string& out) const {
 }
 
 bool StorageEngine::BeginChange() {
-    bool rolled_back = false;
-    if (!journal_.Begin(&rolled_back)) {
+    bool reloaded = false;
+    if (!log_.Begin(&reloaded)) {
         return false;
     }
-    if (rolled_back) {
+    if (reloaded) {
         ReloadFiles();
     }
     return true;
 }
 
 bool StorageEngine::EndChange(bool ok) {
-    if (ok && FlushWriteBack() && journal_.Commit()) {
+    if (ok && FlushWriteBack() && log_.Commit()) {
         return true;
     }
-    journal_.Rollback();
+    log_.Rollback();
     ReloadFiles();
     return false;
+}
+
+int StorageEngine::BeginCommitGroup() {
+    if (!open_) {
+        return Fail("BeginCommitGroup: No database connection has been established!");
+    }
+    if (group_depth_ > 0) {
+        ++group_depth_;
+        return 1;
+    }
+    bool reloaded = false;
+    if (!log_.BeginGroup(&reloaded)) {
+        return Fail("BeginCommitGroup: The database is busy with a change of another process; retry again.");
+    }
+    if (reloaded) {
+        ReloadFiles();
+    }
+    group_depth_ = 1;
+    return 1;
+}
+
+int StorageEngine::EndCommitGroup() {
+    if (!open_) {
+        return Fail("EndCommitGroup: No database connection has been established!");
+    }
+    if (group_depth_ == 0) {
+        return Fail("EndCommitGroup: No commit group is open");
+    }
+    if (--group_depth_ > 0) {
+        return 1;
+    }
+    if (!log_.EndGroup(true)) {
+        ReloadFiles();
+        return Fail("EndCommitGroup: Disk-Write error");
+    }
+    return 1;
 }
 
 void StorageEngine::ReloadFiles() {
@@ -305,11 +355,6 @@ void StorageEngine::ReloadFiles() {
 }
 
 bool StorageEngine::FlushWriteBack() {
-    // The journal saves what every page and definition held back is about to
-    // overwrite, and waits for the disk once for all of them.
-    if (!index_.AnnounceFlush() || !catalog_.AnnounceFlush() || !journal_.SyncSaved()) {
-        return false;
-    }
     const bool index_ok = index_.Flush();
     const bool catalog_ok = catalog_.Flush();
     return index_ok && catalog_ok;
@@ -317,13 +362,13 @@ bool StorageEngine::FlushWriteBack() {
 
 bool StorageEngine::EnterRead() {
     for (int tries = 0; tries < 3; ++tries) {
-        switch (journal_.EnterRead()) {
-        case RollbackJournal::ReadGate::kOpen:
+        switch (log_.EnterRead()) {
+        case WriteAheadLog::ReadGate::kOpen:
             return true;
-        case RollbackJournal::ReadGate::kBusy:
+        case WriteAheadLog::ReadGate::kBusy:
             return false;
-        case RollbackJournal::ReadGate::kCrashedWriter:
-            // An empty change undoes what the dead writer left.
+        case WriteAheadLog::ReadGate::kReplay:
+            // An empty change replays the commit a writer left half applied.
             if (BeginChange()) {
                 EndChange(true);
             }

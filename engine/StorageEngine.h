@@ -11,7 +11,7 @@
 #include "engine/IndexFile.h"
 #include "engine/RecordStore.h"
 #include "engine/Recordset.h"
-#include "engine/RollbackJournal.h"
+#include "engine/WriteAheadLog.h"
 #include "engine/TableDefinition.h"
 #include "engine/WorkFile.h"
 #include "platform/File.h"
@@ -104,6 +104,18 @@ public:
     int RecordsetIsRowSelected(int id, int row);
     int RecordsetGetSelectedRowCount(int id, int& count);
 
+    // A commit group: the changes until EndCommitGroup reach the disk as one
+    // commit (one sync; after a crash all of them or none), while each change
+    // inside stays all or nothing on its own and is seen by this engine at
+    // once. Other engines see none of it until the group ends; in shared mode
+    // the group holds the writer lock throughout, so other engines' changes
+    // fail meanwhile. Groups nest: only the outermost end stores. A failed
+    // EndCommitGroup stores nothing of the group; closing the database with a
+    // group open drops it.
+    int BeginCommitGroup();
+    int EndCommitGroup();
+    bool InCommitGroup() const { return group_depth_ > 0; }
+
     // Compacts the closed database at the path into fresh files. The old files
     // stay untouched until the new ones are complete.
     int Rebuild(const char* path);
@@ -130,17 +142,17 @@ private:
 
     int Fail(const char* text);
     Recordset* FindRecordset(int id);
-    // Every change of the database files runs between these two: the change
-    // is journaled, and EndChange either commits all of it (ok and every
-    // write-back written) or rolls all of it back. EndChange answers whether
-    // the change is committed.
+    // Every change of the database files runs between these two: its writes
+    // are held by the log, and EndChange either commits all of it (ok and
+    // every write-back written) or drops all of it. EndChange answers whether
+    // the change is committed (inside a group: kept for the group's commit).
     bool BeginChange();
     bool EndChange(bool ok);
     // A read of a shared database runs between these two, so that it sees
     // each change of another process whole or not at all. EnterRead is false
     // when a change did not end in time.
     bool EnterRead();
-    void LeaveRead() { journal_.LeaveRead(); }
+    void LeaveRead() { log_.LeaveRead(); }
     // Forgets what the catalogue, index and record layer hold in memory.
     void ReloadFiles();
     // Writes what exclusive mode holds back in memory (index pages, table
@@ -157,7 +169,9 @@ private:
     IndexFile index_;
     RecordStore records_{catalog_, index_, error_};
     WorkFile work_file_;
-    RollbackJournal journal_;
+    WriteAheadLog log_;
+    int group_depth_ = 0;
+    std::string data_path_;
     std::vector<std::unique_ptr<Recordset>> recordsets_;  // in creation order
 };
 

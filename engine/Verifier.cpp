@@ -10,7 +10,7 @@
 #include "engine/FileFormat.h"
 #include "engine/Rebuilder.h"
 #include "engine/RecordHeader.h"
-#include "engine/RollbackJournal.h"
+#include "engine/WriteAheadLog.h"
 #include "engine/StorageEngine.h"
 #include "platform/FileSystem.h"
 #include "platform/PathMapping.h"
@@ -75,11 +75,12 @@ std::optional<std::vector<std::string>> DatabaseVerifier::Verify(const std::stri
     entry_set_.clear();
     data_length_ = 0;
     walk_end_ = 0;
+    // Before the files are held here: the check of the log reads them too.
+    CheckLeftovers(platform::MapPath(data_path));
     if (!OpenFiles(data_path)) {
         CloseFiles();
         return std::nullopt;
     }
-    CheckLeftovers(platform::MapPath(data_path));
     CheckCatalogue();
     WalkDataFile();
     WalkChains();
@@ -114,9 +115,9 @@ void DatabaseVerifier::CheckLeftovers(const std::string& data_path) {
             }
         }
     }
-    if (RollbackJournal::IsPending(data_path)) {
-        Report("journal: a change cut off by a crash is waiting to be rolled back (" +
-               RollbackJournal::PathFor(data_path) + "); opening the database rolls it back");
+    if (WriteAheadLog::IsPending(data_path)) {
+        Report("log: committed changes wait to be replayed into the files (" +
+               WriteAheadLog::PathFor(data_path) + "); opening the database replays them");
     }
 }
 

@@ -41,14 +41,14 @@ File::~File() { Close(); }
 File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
-      observer_(std::exchange(other.observer_, nullptr)) {}
+      overlay_(std::exchange(other.overlay_, nullptr)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
-        observer_ = std::exchange(other.observer_, nullptr);
+        overlay_ = std::exchange(other.overlay_, nullptr);
     }
     return *this;
 }
@@ -89,6 +89,10 @@ bool File::ReadAt(int64_t offset, void* buffer, size_t n) const {
 }
 
 int64_t File::ReadSomeAt(int64_t offset, void* buffer, size_t n) const {
+    return overlay_ != nullptr ? overlay_->Read(*this, offset, buffer, n) : ReadStored(offset, buffer, n);
+}
+
+int64_t File::ReadStored(int64_t offset, void* buffer, size_t n) const {
     if (fd_ < 0 || offset < 0) {
         return -1;
     }
@@ -111,8 +115,14 @@ int64_t File::ReadSomeAt(int64_t offset, void* buffer, size_t n) const {
 }
 
 bool File::WriteAt(int64_t offset, const void* data, size_t n) {
-    if (fd_ < 0 || offset < 0 || WriteFaults(offset, n) ||
-        (observer_ != nullptr && !observer_->BeforeWrite(*this, offset, n))) {
+    if (overlay_ != nullptr) {
+        return offset >= 0 && overlay_->Write(*this, offset, data, n, nullptr);
+    }
+    return WriteStored(offset, data, n);
+}
+
+bool File::WriteStored(int64_t offset, const void* data, size_t n) {
+    if (fd_ < 0 || offset < 0 || WriteFaults(offset, n)) {
         return false;
     }
     const auto* in = static_cast<const char*>(data);
@@ -131,8 +141,17 @@ bool File::WriteAt(int64_t offset, const void* data, size_t n) {
 }
 
 bool File::Append(const void* data, size_t n, int64_t* offset) {
-    if (fd_ < 0 || WriteFaults(-1, n) ||
-        (observer_ != nullptr && !observer_->BeforeWrite(*this, -1, n))) {
+    if (overlay_ != nullptr) {
+        int64_t placed = -1;
+        if (!overlay_->Write(*this, -1, data, n, &placed)) {
+            return false;
+        }
+        if (offset != nullptr) {
+            *offset = placed;
+        }
+        return true;
+    }
+    if (fd_ < 0 || WriteFaults(-1, n)) {
         return false;
     }
     // O_APPEND makes the kernel pick the end and write there in one step, so an
@@ -157,7 +176,9 @@ bool File::Append(const void* data, size_t n, int64_t* offset) {
     return true;
 }
 
-int64_t File::Length() const {
+int64_t File::Length() const { return overlay_ != nullptr ? overlay_->Length(*this) : StoredLength(); }
+
+int64_t File::StoredLength() const {
     struct stat st;
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
         return -1;
@@ -166,9 +187,14 @@ int64_t File::Length() const {
 }
 
 bool File::Truncate(int64_t length) {
-    return fd_ >= 0 && !WriteFaults(length, 0) &&
-           (observer_ == nullptr || observer_->BeforeTruncate(*this, length)) &&
-           ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
+    if (overlay_ != nullptr) {
+        return length >= 0 && overlay_->Truncate(*this, length);
+    }
+    return TruncateStored(length);
+}
+
+bool File::TruncateStored(int64_t length) {
+    return fd_ >= 0 && length >= 0 && !WriteFaults(length, 0) && ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
 }
 
 bool File::Sync() { return fd_ >= 0 && ::fdatasync(fd_) == 0; }

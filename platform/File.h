@@ -10,19 +10,25 @@ namespace varnly::platform {
 
 class File;
 
-// Sees every change made through a File before it happens: the engine's
-// rollback journal saves the bytes a write is about to overwrite. A false
-// answer refuses the change, which then fails without touching the file.
-class WriteObserver {
+// Holds back the changes made through a File while a change of the database
+// runs: the engine's write-ahead log keeps them in memory until the change
+// commits. While an overlay is set, every write, append, truncation, length
+// and read through the File goes through it, so that this handle's users see
+// the change and nobody else does. The overlay reaches the file itself
+// through the *Stored calls.
+class ChangeOverlay {
 public:
-    virtual ~WriteObserver() = default;
-    // offset is -1 for an append (it lands at the end of the file).
-    virtual bool BeforeWrite(const File& file, int64_t offset, size_t n) = 0;
-    virtual bool BeforeTruncate(const File& file, int64_t length) = 0;
-    // Told of a write that will follow soon: an observer may prepare for it
-    // together with others (the journal saves the bytes of several writes and
-    // waits for the disk once).
-    virtual bool Announce(const File& file, int64_t offset, size_t n) { return BeforeWrite(file, offset, n); }
+    virtual ~ChangeOverlay() = default;
+    // offset is -1 for an append (at the end); *placed receives where the
+    // bytes begin. False refuses the write.
+    virtual bool Write(File& file, int64_t offset, const void* data, size_t n, int64_t* placed) = 0;
+    virtual bool Truncate(File& file, int64_t length) = 0;
+    virtual int64_t Length(const File& file) const = 0;
+    // As File::ReadSomeAt.
+    virtual int64_t Read(const File& file, int64_t offset, void* buffer, size_t n) const = 0;
+    // Whether [offset, offset + n) may differ from what the file itself holds
+    // (held bytes, or bytes past what the file holds yet).
+    virtual bool Differs(const File& file, int64_t offset, size_t n) const = 0;
 };
 
 // An open file for reading and writing at 64-bit offsets, with non-blocking
@@ -61,10 +67,6 @@ public:
     int64_t ReadSomeAt(int64_t offset, void* buffer, size_t n) const;
     // Writes all n bytes at the offset.
     bool WriteAt(int64_t offset, const void* data, size_t n);
-    // Tells the observer of a WriteAt(offset, ..., n) to come.
-    bool Announce(int64_t offset, size_t n) const {
-        return observer_ == nullptr || observer_->Announce(*this, offset, n);
-    }
     // Writes all n bytes at the end of the file as one step and reports where they
     // begin. Appenders on other handles never overlap.
     bool Append(const void* data, size_t n, int64_t* offset);
@@ -97,9 +99,22 @@ public:
     // Closes the handle; false when closing reported an error.
     bool Close();
 
-    // The observer asked before each write, append and truncation through this
-    // handle (null: none). It must outlive its use.
-    void SetObserver(WriteObserver* observer) { observer_ = observer; }
+    // The overlay that every access goes through (null: none, the file
+    // itself). It must outlive its use.
+    void SetOverlay(ChangeOverlay* overlay) { overlay_ = overlay; }
+    bool HasOverlay() const { return overlay_ != nullptr; }
+    // Whether the bytes may differ from what the file itself holds, so that a
+    // view that maps the file must not be used for them.
+    bool Overlaid(int64_t offset, size_t n) const {
+        return overlay_ != nullptr && overlay_->Differs(*this, offset, n);
+    }
+
+    // The file itself, past any overlay (the overlay's own access). The
+    // writes ask the fault hook like the others.
+    int64_t ReadStored(int64_t offset, void* buffer, size_t n) const;
+    bool WriteStored(int64_t offset, const void* data, size_t n);
+    bool TruncateStored(int64_t length);
+    int64_t StoredLength() const;
 
     // Test seam: when set, every write, append, truncation, rename and exchange
     // of a file first asks the hook, and fails without changing anything when
@@ -121,7 +136,7 @@ private:
 
     int fd_ = -1;
     std::string path_;
-    WriteObserver* observer_ = nullptr;
+    ChangeOverlay* overlay_ = nullptr;
 };
 
 }  // namespace varnly::platform

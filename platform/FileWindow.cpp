@@ -19,6 +19,7 @@ void FileWindow::Release() {
     }
     mappings_.clear();
     current_ = nullptr;
+    file_ = nullptr;
 }
 
 const char* FileWindow::Use(Mapping& mapping, int64_t offset) {
@@ -31,6 +32,9 @@ const char* FileWindow::Find(int64_t offset, size_t n) {
     if (const char* held = Held(offset, n)) {
         return held;
     }
+    if (file_ != nullptr && file_->Overlaid(offset, n)) {
+        return nullptr;
+    }
     for (Mapping& mapping : mappings_) {
         if (offset >= mapping.start && offset - mapping.start + static_cast<int64_t>(n) <= mapping.readable) {
             return Use(mapping, offset);
@@ -40,11 +44,12 @@ const char* FileWindow::Find(int64_t offset, size_t n) {
 }
 
 const char* FileWindow::View(const File& file, int64_t offset, size_t n, int64_t limit) {
+    file_ = &file;
     if (const char* found = Find(offset, n)) {
         return found;
     }
     const int64_t end_wanted = offset + static_cast<int64_t>(n);
-    if (offset < 0 || file.fd_ < 0 || end_wanted > limit) {
+    if (offset < 0 || file.fd_ < 0 || end_wanted > limit || file.Overlaid(offset, n)) {
         return nullptr;
     }
     // The file may have grown into a mapping since it was made: those pages

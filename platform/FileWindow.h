@@ -24,7 +24,7 @@ namespace varnly::platform {
 // have, which must never shrink while windows are mapped (Release() first).
 // A mapped page beyond the file's real end must never be touched, so only a
 // file that nobody else can cut short (one held exclusively) may be read
-// this way.
+// this way. Bytes that the file's overlay holds differently are never shown.
 class FileWindow {
 public:
     // Windows start on multiples of span and reach at least overlap bytes
@@ -46,7 +46,7 @@ public:
     // The bytes only when the window used last holds them, else null.
     const char* Held(int64_t offset, size_t n) const {
         const Mapping* m = current_;
-        if (m == nullptr || offset < m->start || offset - m->start + static_cast<int64_t>(n) > m->readable) {
+        if (m == nullptr || (file_ != nullptr && file_->Overlaid(offset, n)) || offset < m->start || offset - m->start + static_cast<int64_t>(n) > m->readable) {
             return nullptr;
         }
         return m->base + (offset - m->start);
@@ -72,6 +72,7 @@ private:
     const size_t max_windows_;
     std::vector<Mapping> mappings_;  // never more than max_windows_, so never moved
     Mapping* current_ = nullptr;     // the window used last
+    const File* file_ = nullptr;     // the file mapped last
     uint64_t clock_ = 0;
 };
 

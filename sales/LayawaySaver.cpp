@@ -5,6 +5,7 @@
 #include "model/LayawayPaymentsTable.h"
 #include "model/LayawayTable.h"
 #include "model/RecordOperations.h"
+#include "model/ScopedCommitGroup.h"
 #include "model/ScopedRecordset.h"
 #include "model/TextNumbers.h"
 #include "sales/LockRetries.h"
@@ -73,6 +74,8 @@ LayawaySaver::Result LayawaySaver::SaveNew(Layaway& layaway) {
         !lines.Filter(items::kIdentityLayawayNo, "=", kNewLayaway) || !lines.Open(items::kTable)) {
         return Result::kFailed;
     }
+    // Every write of the layaway, undoing ones included, is one commit.
+    model::ScopedCommitGroup group(connection_);
     const std::optional<std::string> number = IssueLayawayNumber();
     if (!number) return Result::kFailed;
 
@@ -107,6 +110,7 @@ LayawaySaver::Result LayawaySaver::SaveNew(Layaway& layaway) {
         delivered[item.identityitemno] += model::TextToInteger(item.deliveredquantity);
     }
     if (!MoveStock({}, delivered)) return remove_all();
+    if (!group.End()) return Result::kFailed;
     layaway.number = *number;
     return Result::kStored;
 }
@@ -116,6 +120,7 @@ LayawaySaver::Result LayawaySaver::SaveStored(const Layaway& layaway) {
     const auto stored_items = ReadRows(items::kTable, number, kItemColumns);
     const auto stored_payments = ReadRows(payments::kTable, number, kPaymentColumns);
     if (!stored_items || !stored_payments) return Result::kFailed;
+    model::ScopedCommitGroup group(connection_);
 
     const auto restore = [&] {
         Rewrite(items::kTable, number, *stored_items, std::nullopt);
@@ -138,6 +143,7 @@ LayawaySaver::Result LayawaySaver::SaveStored(const Layaway& layaway) {
         now[item.identityitemno] += model::TextToInteger(item.deliveredquantity);
     }
     if (!MoveStock(before, now)) return restore();
+    if (!group.End()) return Result::kFailed;
     return Result::kStored;
 }
 

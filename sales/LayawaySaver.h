@@ -29,7 +29,8 @@ namespace varnly::sales {
 // layaway new (an issued number is not reused). A later save rewrites the
 // stored rows in place (surplus rows removed from the end, missing ones
 // added); a failure puts the rows read before the save back and the stock as
-// it was.
+// it was. Each save's writes form one commit group, so that a crash in the
+// middle keeps all of them or none.
 class LayawaySaver {
 public:
     enum class Result {

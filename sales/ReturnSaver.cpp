@@ -5,6 +5,7 @@
 #include "model/RecordOperations.h"
 #include "model/ReturnsHeaderTable.h"
 #include "model/ReturnsTable.h"
+#include "model/ScopedCommitGroup.h"
 #include "model/ScopedRecordset.h"
 #include "sales/LockRetries.h"
 #include "sales/ReturnReceipt.h"
@@ -71,6 +72,9 @@ ReturnSaver::Result ReturnSaver::Save(ReturnInvoice& invoice) {
         failure_ = std::move(refused);
         return Result::kFailed;
     }
+    // Every write of the return, undoing ones included, is one commit: a
+    // crash in the middle keeps none of it.
+    model::ScopedCommitGroup group(connection_);
     const std::optional<std::string> number = IssueReturnNumber();
     if (!number)
         return Fail("Error generating a new Order#", "Database error");
@@ -106,6 +110,11 @@ ReturnSaver::Result ReturnSaver::Save(ReturnInvoice& invoice) {
                         "Database Error");
         }
         moved.emplace_back(line->identityitemno, delta);
+    }
+    if (!group.End()) {
+        std::string reason;
+        connection_.GetLastErrorText(reason);
+        return Fail(reason, "Database Error");
     }
 
     invoice.return_number = *number;

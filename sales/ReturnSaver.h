@@ -23,8 +23,10 @@ namespace varnly::sales {
 // both are in does the stock move. When the lines cannot be committed the
 // header (and any line that made it) is removed again; when an item's stock
 // cannot be raised the stock already moved is put back and the rows are
-// removed. Every failure leaves the return in memory as it was, for another
-// try; an issued number that ends up unused is not reused.
+// removed. All of these writes form one commit group, so that a crash in the
+// middle keeps the whole return or nothing of it. Every failure leaves the
+// return in memory as it was, for another try; an issued number that ends up
+// unused is not reused.
 //
 // Lines taken back with a receipt are checked once more against what their
 // sale can still take back, so that two screens cannot together return more

@@ -6,6 +6,7 @@
 #include "model/InvoiceDetailTable.h"
 #include "model/InvoiceHeaderTable.h"
 #include "model/RecordOperations.h"
+#include "model/ScopedCommitGroup.h"
 #include "model/ScopedRecordset.h"
 #include "model/TaxGroupTable.h"
 #include "model/TextNumbers.h"
@@ -79,6 +80,9 @@ SaleSaver::Result SaleSaver::Save(Sale& sale, const AskPayment& ask_payment) {
         payment = *paid;
     }
 
+    // Every write of the sale, undoing ones included, reaches the disk as one
+    // commit: a crash in the middle keeps none of it.
+    model::ScopedCommitGroup group(connection_);
     const std::optional<std::string> number = IssueInvoiceNumber();
     if (!number) return Fail("Error generating a new Order#", "Database error");
 
@@ -116,6 +120,11 @@ SaleSaver::Result SaleSaver::Save(Sale& sale, const AskPayment& ask_payment) {
                         "Database Error");
         }
         moved.emplace_back(row.line->identityitemno, delta);
+    }
+    if (!group.End()) {
+        std::string reason;
+        connection_.GetLastErrorText(reason);
+        return Fail(reason, "Database Error");
     }
 
     sale.payment = payment;

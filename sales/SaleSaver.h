@@ -42,8 +42,10 @@ SaleMessage ChangeMessage(const std::string& balance, const std::string& amount)
 // both are in does the stock move. When the lines cannot be committed the
 // header (and any line that made it) is removed again; when an item's stock
 // cannot be lowered the stock already moved is put back and the rows are
-// removed. Every failure leaves the sale in memory as it was, ready for
-// another try; an issued number that ends up unused is not reused.
+// removed. All of these writes form one commit group, so that a crash in
+// the middle of a save keeps either the whole sale or nothing of it. Every
+// failure leaves the sale in memory as it was, ready for another try; an
+// issued number that ends up unused is not reused.
 class SaleSaver {
 public:
     enum class Result {

@@ -187,6 +187,10 @@ const Command kCommands[] = {
                                                 a.Text(4), a.Text(5), a.Text(6), a.Text(7)};
          return Status(e.SetLocationInformation(info));
      }},
+    {wire::kBeginCommitGroup, {}, "",
+     [](StorageEngine& e, const Arguments&) { return Status(e.BeginCommitGroup()); }},
+    {wire::kEndCommitGroup, {}, "",
+     [](StorageEngine& e, const Arguments&) { return Status(e.EndCommitGroup()); }},
     {wire::kSelectRow, {}, "II",
      [](StorageEngine& e, const Arguments& a) { return Status(e.RecordsetSelectRow(a.Int(0), a.Int(1))); }},
     {wire::kDeselectRow, {}, "II",

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/RollbackJournal.h"
+#include "engine/WriteAheadLog.h"
 #include "server/AllowList.h"
 
 namespace varnly::server {

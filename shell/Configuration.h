@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/RollbackJournal.h"
+#include "engine/WriteAheadLog.h"
 
 namespace varnly::shell {
 

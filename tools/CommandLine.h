@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/RollbackJournal.h"
+#include "engine/WriteAheadLog.h"
 #include "tools/DemoShop.h"
 
 namespace varnly::tools {

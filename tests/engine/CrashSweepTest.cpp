@@ -39,7 +39,7 @@ const std::vector<Table> kTables = {
 using Row = std::map<std::string, std::string>;
 
 bool IsDatabaseFile(const std::string& path) {
-    for (const char* extension : {".qdb", ".qdf", ".qix", ".qjl"}) {
+    for (const char* extension : {".qdb", ".qdf", ".qix", ".qwl"}) {
         const std::string tail(extension);
         if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0) {
             return true;
@@ -280,7 +280,7 @@ protected:
         for (const auto& [path, bytes] : files) {
             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         }
-        for (const char* made : {"shop.qjl", "Rebuilt.qdb", "Rebuilt.qdf", "Rebuilt.qix", "Rebuilt.qsw", "offsets.qof"}) {
+        for (const char* made : {"shop.qwl", "Rebuilt.qdb", "Rebuilt.qdf", "Rebuilt.qix", "Rebuilt.qsw", "offsets.qof"}) {
             platform::RemoveFile(root_.File(made));
         }
     }
@@ -295,6 +295,22 @@ protected:
         *result = operation(engine);
         engine.CloseDatabase();
         return count.Calls();
+    }
+
+    // The sale's steps as one commit group, as the register stores it.
+    static Operation GroupedSale() {
+        return [](StorageEngine& e) {
+            if (e.BeginCommitGroup() != 1) {
+                return false;
+            }
+            for (const Operation& step : SaleSteps()) {
+                if (!step(e)) {
+                    e.EndCommitGroup();
+                    return false;
+                }
+            }
+            return e.EndCommitGroup() == 1;
+        };
     }
 
     // Crashes the operation before each of its file changes in turn, then
@@ -339,6 +355,7 @@ protected:
                 engine.SetDurability(durability);
                 engine.OpenDatabase(data_path_.c_str(), "CRASH", 0, 0, shared);
                 all(engine);
+                engine.CloseDatabase();  // the checkpoint: kills land there too
                 ::_exit(0);
             }
             int status = 0;
@@ -429,6 +446,77 @@ TEST_F(CrashSweepTest, UpdatesOfKeyAndOtherColumnsAndDeleteAreAllOrNothing) {
 
 TEST_F(CrashSweepTest, ASaleIsStoredCommitByCommit) {
     Sweep(SaleSteps());
+}
+
+TEST_F(CrashSweepTest, AGroupedSaleIsStoredWholeOrNotAtAll) {
+    // Every kill and every failed write leaves the state before the sale or
+    // after all of it: never a number issued or stock lowered without the rows.
+    Sweep({GroupedSale()});
+    Sweep({GroupedSale()}, 1, Durability::kFull);
+}
+
+TEST_F(CrashSweepTest, AReplayCutOffIsFinishedByTheNextOpen) {
+    const std::map<std::string, std::string> before = SaveFiles();
+    bool ok = false;
+    CountChanges(GroupedSale(), 0, Durability::kNormal, &ok);
+    ASSERT_TRUE(ok);
+    const std::string after = ReopenedState();
+    RestoreFiles(before);
+    // Killed at the first write into the database files themselves: the
+    // commit is whole in the log, the files do not have it yet.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        File::SetWriteFaultHook([](const std::string& path, int64_t, size_t) {
+            if (IsDatabaseFile(path) && path.find(".qwl") == std::string::npos) {
+                ::_exit(0);
+            }
+            return false;
+        });
+        StorageEngine engine;
+        engine.SetDurability(Durability::kNormal);
+        engine.OpenDatabase(data_path_.c_str(), "CRASH", 0, 0, 0);
+        GroupedSale()(engine);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the kill did not happen in the apply";
+    const std::string log_path = root_.File("shop.qwl");
+    ASSERT_TRUE(WriteAheadLog::IsPending(data_path_));
+    std::map<std::string, std::string> crashed = SaveFiles();
+    crashed[log_path] = ReadFileBytes(log_path);
+    const auto restore = [&] {
+        for (const auto& [path, bytes] : crashed) {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        }
+    };
+    // The replay of the next open, itself killed before each of its writes.
+    int replay_writes = 0;
+    {
+        restore();
+        Faults count(Faults::Kind::kCount, 0);
+        StorageEngine engine;
+        ASSERT_EQ(engine.OpenDatabase(data_path_.c_str(), "REPLAY", 0, 0, 0), 1);
+        engine.CloseDatabase();
+        replay_writes = count.Calls();
+    }
+    ASSERT_GT(replay_writes, 0);
+    for (int at = 1; at <= replay_writes; ++at) {
+        restore();
+        const pid_t replayer = ::fork();
+        ASSERT_GE(replayer, 0);
+        if (replayer == 0) {
+            Faults crash(Faults::Kind::kCrash, at);
+            StorageEngine engine;
+            engine.OpenDatabase(data_path_.c_str(), "REPLAY", 0, 0, 0);
+            ::_exit(0);
+        }
+        ASSERT_EQ(::waitpid(replayer, &status, 0), replayer);
+        EXPECT_EQ(ReopenedState(), after) << "a replay killed before its write " << at;
+    }
+    platform::RemoveFile(log_path);
+    RestoreFiles(before);
 }
 
 TEST_F(CrashSweepTest, RebuildIsRecoverableAtEveryPoint) {

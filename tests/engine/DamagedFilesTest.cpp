@@ -78,7 +78,7 @@ protected:
             }
             std::ofstream(PathOf(extension), std::ios::binary | std::ios::trunc) << copy;
         }
-        platform::RemoveFile(root_.File("shop.qjl"));
+        platform::RemoveFile(root_.File("shop.qwl"));
     }
 
     // What every caller does with a database: each step may fail, none may

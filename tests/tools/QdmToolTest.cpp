@@ -321,7 +321,7 @@ TEST_F(QdmToolTest, DurabilityChoosesFullOrNormalAndRefusesAnythingElse) {
     Ok({"--durability", "normal", "update", db_, "customers", "--where", "id", "=", "1", "city=Rome"});
     EXPECT_EQ(Ok({"--durability", "full", "select", db_, "customers", "--sort", "id"}),
               Csv({"id,name,city", "1,Smith,Rome", "2,Jones,"}));
-    EXPECT_FALSE(std::filesystem::exists(root_.File("shop.qjl"))) << "no journal is left behind";
+    EXPECT_FALSE(std::filesystem::exists(root_.File("shop.qwl"))) << "no log is left behind";
 
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--durability", "fast", "insert", db_, "customers", "id=3", "name=Lee"},
