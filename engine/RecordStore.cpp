@@ -45,6 +45,7 @@ bool RecordStore::Open(const std::string& path, bool shared) {
     mapped_.Release();
     window_length_ = 0;
     last_read_ = read_end_ = -1;
+    held_back_.clear();
     file_ = File::Open(path, shared ? File::Access::Shared : File::Access::Exclusive);
     shared_ = shared;
     end_ = file_ ? file_->Length() : -1;
@@ -56,10 +57,12 @@ void RecordStore::Reload() {
     window_length_ = 0;
     last_read_ = read_end_ = -1;
     ++generation_;
+    held_back_.clear();  // a batch that did not complete: rolled back
     end_ = file_ ? file_->Length() : -1;
 }
 
 void RecordStore::Close() {
+    held_back_.clear();
     mapped_.Release();
     window_length_ = 0;
     file_.reset();
@@ -145,6 +148,10 @@ bool RecordStore::AppendDatabaseRecord(const RecordHeader& header, std::string_v
                                        int64_t* offset, ErrorText& error) {
     if (!file_) {
         error.Set("AppendDatabaseRecord: Not connected to database");
+        return false;
+    }
+    if (!WriteHeldBack()) {
+        error.Set("AppendDatabaseRecord: Disk-Write error");
         return false;
     }
     ++generation_;
@@ -268,13 +275,19 @@ bool RecordStore::WriteDatabaseRecord(RecordHeader header, std::string_view data
 bool RecordStore::AddNewRecord(std::string_view data, int64_t* offset, std::string_view table,
                                int64_t* definition_offset, ErrorText& error) {
     std::vector<KeyEntry> keys;
-    return AppendNewRecord(data, offset, table, definition_offset, keys, error) &&
+    return AppendNew(data, offset, table, definition_offset, false, keys, error) &&
            AddKeyEntries(keys, error);
 }
 
 bool RecordStore::AppendNewRecord(std::string_view data, int64_t* offset, std::string_view table,
                                   int64_t* definition_offset, std::vector<KeyEntry>& keys,
                                   ErrorText& error) {
+    return AppendNew(data, offset, table, definition_offset, true, keys, error);
+}
+
+bool RecordStore::AppendNew(std::string_view data, int64_t* offset, std::string_view table,
+                            int64_t* definition_offset, bool hold_back,
+                            std::vector<KeyEntry>& keys, ErrorText& error) {
     if (!file_) {
         error.Set("AddNewRecord: Not connected to database");
         return false;
@@ -299,24 +312,62 @@ bool RecordStore::AppendNewRecord(std::string_view data, int64_t* offset, std::s
         error.Set("AddNewRecord: Unable to read table definition");
         return false;
     }
-    TableDefinition definition = *current;
     const RecordHeader header = RecordHeader::ForNewRecord(
-        definition.Name(), definition.LastRecord(), static_cast<int>(data.size()));
-    if (!AppendDatabaseRecord(header, data, offset, error)) {
-        return false;
+        current->Name(), current->LastRecord(), static_cast<int>(data.size()));
+    std::vector<std::string> record_keys = KeyEntries(*current, data);
+    if (shared_ || !hold_back) {
+        if (!AppendDatabaseRecord(header, data, offset, error)) {
+            return false;
+        }
+    } else {
+        // Held back until the batch completes or a megabyte has gathered.
+        constexpr size_t kHeldBackLimit = 1 << 20;
+        const size_t stored = static_cast<size_t>(std::max(0, header.StoredLength()));
+        const int64_t at = end_ + static_cast<int64_t>(held_back_.size());
+        // Offsets are kept in 32-bit number fields: never add a record that
+        // the chain could not point at.
+        if (end_ < 0 || at + static_cast<int64_t>(RecordHeader::kSize + stored) > kMaxNumberFieldOffset) {
+            error.Set("AppendDatabaseRecord: Disk-Write error");
+            return false;
+        }
+        ++generation_;
+        held_back_.append(header.Bytes(), RecordHeader::kSize);
+        held_back_.append(data.substr(0, stored));
+        held_back_.append(stored - std::min(data.size(), stored), ' ');
+        *offset = at;
+        if (held_back_.size() >= kHeldBackLimit && !WriteHeldBack()) {
+            error.Set("AppendDatabaseRecord: Disk-Write error");
+            return false;
+        }
     }
-    definition.SetLastRecord(*offset);
-    if (!catalog_.WriteDefinition(definition, *definition_offset)) {
+    if (!catalog_.SetLastRecord(*definition_offset, *offset)) {
         error.Set("AddNewRecord: Disk-Write error");
         return false;
     }
-    for (std::string& key : KeyEntries(definition, data)) {
+    for (std::string& key : record_keys) {
         keys.emplace_back(std::move(key), *offset);
     }
     return true;
 }
 
+bool RecordStore::WriteHeldBack() {
+    if (held_back_.empty()) {
+        return true;
+    }
+    if (!file_->WriteAt(end_, held_back_.data(), held_back_.size())) {
+        return false;
+    }
+    end_ += static_cast<int64_t>(held_back_.size());
+    held_back_.clear();
+    return true;
+}
+
 bool RecordStore::AddKeyEntries(std::vector<KeyEntry>& entries, ErrorText& error) {
+    if (!WriteHeldBack()) {
+        error.Set("AppendDatabaseRecord: Disk-Write error");
+        entries.clear();
+        return false;
+    }
     std::stable_sort(entries.begin(), entries.end(), [](const KeyEntry& a, const KeyEntry& b) {
         return CompareIgnoringCase(a.first, b.first) < 0;
     });

@@ -652,6 +652,7 @@ int Recordset::Update() {
     // records and in key order. A batch ends before a stored row changes, so
     // that equal keys still lie in the order of the rows.
     std::vector<RecordStore::KeyEntry> added_keys;
+    added_keys.reserve(visit.size());
     for (const int n : visit) {
         if (failed) {
             pending_.push_back(n);

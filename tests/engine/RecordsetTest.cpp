@@ -380,6 +380,40 @@ TEST_F(RecordsetTest, UpdateStoresNoRowWhenOneLacksAKey) {
     EXPECT_EQ(Walk(OpenItems()), (Names{"Late", "Kept"}));
 }
 
+// A large run writes its records in batches and adds their key entries in key
+// order: a write that fails part way stores none of the rows, and once stored
+// every row is found by each of its keys, equal names in the order of the rows.
+TEST_F(RecordsetTest, LargeUpdateRunStoresEveryRowOrNone) {
+    constexpr int kRows = 20000;  // some 3 MB of records: several writes
+    constexpr int kNames = kRows / 2;
+    const auto name = [](int i) {
+        // Out of key order, each name twice: lower case first, then upper case.
+        return std::string(i < kNames ? "name" : "NAME") + std::to_string(i * 7919 % kNames);
+    };
+    const int rs = OpenItems();
+    for (int i = 0; i < kRows; ++i) {
+        ASSERT_EQ(engine_.RecordsetAddRow(rs), 1);
+        Set(rs, "id", std::to_string(i + 1));
+        Set(rs, "name", name(i));
+    }
+    platform::File::SetWriteFaultHook(
+        [](const std::string& path, int64_t, size_t) { return path.ends_with(".qdb"); });
+    EXPECT_EQ(engine_.RecordsetUpdate(rs), 0);
+    platform::File::SetWriteFaultHook(nullptr);
+    EXPECT_EQ(RowCount(OpenItems()), 0);
+
+    ASSERT_EQ(engine_.RecordsetUpdate(rs), 1) << Error(rs);
+    EXPECT_EQ(RowCount(OpenItems()), kRows);
+    for (const int n : {0, 1, 4321, kNames - 1}) {
+        const std::string lower = "name" + std::to_string(n);
+        const std::string upper = "NAME" + std::to_string(n);
+        EXPECT_EQ(Walk(OpenItems({{"name", "=", lower.c_str()}})), (Names{lower, upper}));
+    }
+    for (const char* id : {"1", "9999", "20000"}) {
+        EXPECT_EQ(Walk(OpenItems({{"id", "=", id}}), "id"), Names{id});
+    }
+}
+
 TEST_F(RecordsetTest, UpdateReplacesOnlyTheKeyEntriesThatChanged) {
     AddItems({{"1", "Ann"}, {"2", "Bob"}});
     const int rs = OpenItems();
