@@ -455,7 +455,8 @@ int Recordset::SetFieldValue(const char* column, const char* value) {
         return Fail(
             "RecordsetSetFieldValue: Column length Exceeds record boundaries. Reuild the database");
     }
-    std::string field(value, strnlen(value, static_cast<size_t>(place.length)));
+    std::string& field = field_buffer_;
+    field.assign(value, strnlen(value, static_cast<size_t>(place.length)));
     field.resize(static_cast<size_t>(place.length), ' ');
     if (!work.WriteAt(row.WorkCopy() + place.offset, field.data(), field.size())) {
         return Fail("RecordsetSetFieldValue: Disk-Write error");
