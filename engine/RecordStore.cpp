@@ -1,10 +1,12 @@
 #include "engine/RecordStore.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/Fields.h"
+#include "engine/WordBytes.h"
 
 namespace varnly::engine {
 
@@ -35,6 +37,79 @@ private:
 };
 
 bool IsNumberType(int type) { return type == 1 || type == 2 || type == 3; }
+
+// A key as the index compares it: up to its first NUL.
+std::string_view IndexedKey(const std::string& key) {
+    return std::string_view(key).substr(0, key.find('\0'));
+}
+
+// Sorting key entries: a key's bytes from some place on, 32 at a time, folded
+// and held as numbers that order as the folded bytes do, beside the entry's
+// place. Past the key's end the bytes are zero, which puts a shorter key
+// first, as the full comparison does (an indexed key holds no NUL).
+struct KeyChunk {
+    static constexpr size_t kBytes = 32;
+    std::array<uint64_t, kBytes / 8> words;
+    uint32_t entry;
+};
+
+// Sorts chunks[first, last), whose keys agree before byte `at`, by their keys
+// from `at` on; equal keys keep the order of their entries.
+void SortKeyChunks(const std::vector<RecordStore::KeyEntry>& entries,
+                   std::vector<KeyChunk>& chunks, size_t first, size_t last, size_t at) {
+    const auto begin = chunks.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = chunks.begin() + static_cast<std::ptrdiff_t>(last);
+    bool longer = false;
+    for (auto chunk = begin; chunk != end; ++chunk) {
+        const std::string_view key = IndexedKey(entries[chunk->entry].first);
+        longer = longer || key.size() > at;
+        for (size_t w = 0; w < chunk->words.size(); ++w) {
+            char bytes[8] = {};
+            const size_t from = at + 8 * w;
+            if (from < key.size()) {
+                std::memcpy(bytes, key.data() + from, std::min<size_t>(8, key.size() - from));
+            }
+            chunk->words[w] = BigEndian(FoldWord(LoadWord(bytes)));
+        }
+    }
+    if (!longer) {
+        // Every key ended before `at`: all are equal.
+        std::sort(begin, end, [](const KeyChunk& a, const KeyChunk& b) { return a.entry < b.entry; });
+        return;
+    }
+    std::sort(begin, end, [](const KeyChunk& a, const KeyChunk& b) { return a.words < b.words; });
+    for (size_t run = first; run < last;) {
+        size_t next = run + 1;
+        while (next < last && chunks[next].words == chunks[run].words) {
+            ++next;
+        }
+        if (next - run > 1) {
+            SortKeyChunks(entries, chunks, run, next, at + KeyChunk::kBytes);
+        }
+        run = next;
+    }
+}
+
+// The entries' places in index order: keys ignoring case, equal keys in the
+// order of `entries`. Sorting the keys' bytes in chunks held side by side
+// reads each key a few times only, rather than once for every comparison.
+std::vector<uint32_t> IndexOrder(const std::vector<RecordStore::KeyEntry>& entries) {
+    std::vector<KeyChunk> chunks(entries.size());
+    // The bytes every key shares (a table's name, say) need no sorting.
+    std::string_view shared = entries.empty() ? std::string_view() : IndexedKey(entries[0].first);
+    for (uint32_t i = 0; i < chunks.size(); ++i) {
+        chunks[i].entry = i;
+        const std::string_view key = IndexedKey(entries[i].first);
+        shared = shared.substr(0, static_cast<size_t>(
+            std::mismatch(shared.begin(), shared.end(), key.begin(), key.end()).first - shared.begin()));
+    }
+    SortKeyChunks(entries, chunks, 0, chunks.size(), shared.size());
+    std::vector<uint32_t> order(chunks.size());
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        order[i] = chunks[i].entry;
+    }
+    return order;
+}
 
 }  // namespace
 
@@ -368,11 +443,9 @@ bool RecordStore::AddKeyEntries(std::vector<KeyEntry>& entries, ErrorText& error
         entries.clear();
         return false;
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const KeyEntry& a, const KeyEntry& b) {
-        return CompareIgnoringCase(a.first, b.first) < 0;
-    });
     bool added = true;
-    for (const auto& [key, offset] : entries) {
+    for (const uint32_t entry : IndexOrder(entries)) {
+        const auto& [key, offset] = entries[entry];
         if (!index_.Insert(key, offset)) {
             // The record is stored; say so rather than report a clean success
             // while the index misses it (a rebuild restores the entries).

@@ -414,6 +414,36 @@ TEST_F(RecordsetTest, LargeUpdateRunStoresEveryRowOrNone) {
     }
 }
 
+// Long keys, equal ignoring case in their first 60 characters and equal or
+// not in the last: rows with equal keys keep their order however many share
+// the key.
+TEST_F(RecordsetTest, LongEqualKeysAddedInOneRunKeepTheOrderOfTheRows) {
+    ASSERT_EQ(engine_.AppendTable("notes"), 1);
+    ASSERT_EQ(engine_.AppendColumn("notes", "text", 4, 70, 70, 0, 0, 1, 0, 0, nullptr), 1);
+    ASSERT_EQ(engine_.AppendColumn("notes", "seq", 3, 8, 0, 0, 0, 0, 0, 0, nullptr), 1);
+    int rs = 0;
+    ASSERT_EQ(engine_.CreateRecordset(rs), 1);
+    ASSERT_EQ(engine_.RecordsetOpen(rs, "notes"), 1) << Error(rs);
+    Names seqs[2];
+    for (int i = 0; i < 100; ++i) {
+        std::string text(60, i % 3 == 0 ? 'X' : 'x');
+        text += i % 2 == 0 ? "end" : "END.";
+        ASSERT_EQ(engine_.RecordsetAddRow(rs), 1);
+        Set(rs, "text", text);
+        Set(rs, "seq", std::to_string(i + 1));
+        seqs[i % 2].push_back(std::to_string(i + 1));
+    }
+    ASSERT_EQ(engine_.RecordsetUpdate(rs), 1) << Error(rs);
+    const std::string ends[2] = {std::string(60, 'x') + "END", std::string(60, 'x') + "end."};
+    for (int k = 0; k < 2; ++k) {
+        int found = 0;
+        ASSERT_EQ(engine_.CreateRecordset(found), 1);
+        ASSERT_EQ(engine_.RecordsetAddFilterColumn(found, "text", "=", ends[k].c_str(), 0, 0), 1);
+        ASSERT_EQ(engine_.RecordsetOpen(found, "notes"), 1) << Error(found);
+        EXPECT_EQ(Walk(found, "seq"), seqs[k]);
+    }
+}
+
 TEST_F(RecordsetTest, UpdateReplacesOnlyTheKeyEntriesThatChanged) {
     AddItems({{"1", "Ann"}, {"2", "Bob"}});
     const int rs = OpenItems();
