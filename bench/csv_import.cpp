@@ -49,9 +49,11 @@ std::string CatalogueCsv(const RetailData& data) {
 double OurImport(const std::string& folder, const std::string& csv) {
     const std::string path = folder + "/import.qdb";
     varnly::dbaccess::DatabaseConnection connection;
+    // SQLite below commits all or nothing without waiting for the disk
+    // (WAL, synchronous=NORMAL); so does ours at normal durability.
+    connection.SetDurability(varnly::engine::Durability::kNormal);
     if (!connection.Create(path) || !connection.OpenDatabase(path, "BENCHIMPORT")) return -1;
     varnly::model::EnsureSchema(connection, true);
-    connection.SetDurability(varnly::engine::Durability::kNormal);
     varnly::engine::TableDefinition definition;
     if (varnly::tools::ReadTableDefinition(path, "inventory", definition) !=
         varnly::tools::TableLookup::kFound) {

@@ -170,6 +170,24 @@ bool Catalog::WriteDefinition(const TableDefinition& definition, int64_t offset)
     return true;
 }
 
+bool Catalog::SetLastRecord(int64_t offset, int64_t last_record) {
+    const TableDefinition* current = DefinitionAt(offset);
+    if (current == nullptr) {
+        return false;
+    }
+    const auto slot = static_cast<size_t>((offset - TableDefinitionOffset(0)) / TableDefinition::kSize);
+    if (!shared_ && write_back_ && current == cached_definitions_[slot].get()) {
+        ++generation_;
+        cached_definitions_[slot]->SetLastRecord(last_record);
+        dirty_.resize(cached_definitions_.size(), false);
+        dirty_[slot] = true;
+        return true;
+    }
+    TableDefinition definition = *current;
+    definition.SetLastRecord(last_record);
+    return WriteDefinition(definition, offset);
+}
+
 void Catalog::SetWriteBack(bool on) {
     if (!on) {
         Flush();

@@ -63,6 +63,10 @@ public:
     const TableDefinition* DefinitionAt(int64_t offset);
     // Rewrites a definition known to live at the offset; false on a failed write.
     bool WriteDefinition(const TableDefinition& definition, int64_t offset);
+    // Sets the chain head of the definition at the offset, as WriteDefinition
+    // would; with write-back on, in the cached definition itself rather than
+    // through a copy of all of it, since every added record moves the head.
+    bool SetLastRecord(int64_t offset, int64_t last_record);
 
     bool AppendTable(std::string_view name, ErrorText& error);
     bool AppendColumn(std::string_view table, std::string_view column, int type, int width,

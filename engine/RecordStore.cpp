@@ -1,10 +1,12 @@
 #include "engine/RecordStore.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/Fields.h"
+#include "engine/WordBytes.h"
 
 namespace varnly::engine {
 
@@ -36,6 +38,79 @@ private:
 
 bool IsNumberType(int type) { return type == 1 || type == 2 || type == 3; }
 
+// A key as the index compares it: up to its first NUL.
+std::string_view IndexedKey(const std::string& key) {
+    return std::string_view(key).substr(0, key.find('\0'));
+}
+
+// Sorting key entries: a key's bytes from some place on, 32 at a time, folded
+// and held as numbers that order as the folded bytes do, beside the entry's
+// place. Past the key's end the bytes are zero, which puts a shorter key
+// first, as the full comparison does (an indexed key holds no NUL).
+struct KeyChunk {
+    static constexpr size_t kBytes = 32;
+    std::array<uint64_t, kBytes / 8> words;
+    uint32_t entry;
+};
+
+// Sorts chunks[first, last), whose keys agree before byte `at`, by their keys
+// from `at` on; equal keys keep the order of their entries.
+void SortKeyChunks(const std::vector<RecordStore::KeyEntry>& entries,
+                   std::vector<KeyChunk>& chunks, size_t first, size_t last, size_t at) {
+    const auto begin = chunks.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = chunks.begin() + static_cast<std::ptrdiff_t>(last);
+    bool longer = false;
+    for (auto chunk = begin; chunk != end; ++chunk) {
+        const std::string_view key = IndexedKey(entries[chunk->entry].first);
+        longer = longer || key.size() > at;
+        for (size_t w = 0; w < chunk->words.size(); ++w) {
+            char bytes[8] = {};
+            const size_t from = at + 8 * w;
+            if (from < key.size()) {
+                std::memcpy(bytes, key.data() + from, std::min<size_t>(8, key.size() - from));
+            }
+            chunk->words[w] = BigEndian(FoldWord(LoadWord(bytes)));
+        }
+    }
+    if (!longer) {
+        // Every key ended before `at`: all are equal.
+        std::sort(begin, end, [](const KeyChunk& a, const KeyChunk& b) { return a.entry < b.entry; });
+        return;
+    }
+    std::sort(begin, end, [](const KeyChunk& a, const KeyChunk& b) { return a.words < b.words; });
+    for (size_t run = first; run < last;) {
+        size_t next = run + 1;
+        while (next < last && chunks[next].words == chunks[run].words) {
+            ++next;
+        }
+        if (next - run > 1) {
+            SortKeyChunks(entries, chunks, run, next, at + KeyChunk::kBytes);
+        }
+        run = next;
+    }
+}
+
+// The entries' places in index order: keys ignoring case, equal keys in the
+// order of `entries`. Sorting the keys' bytes in chunks held side by side
+// reads each key a few times only, rather than once for every comparison.
+std::vector<uint32_t> IndexOrder(const std::vector<RecordStore::KeyEntry>& entries) {
+    std::vector<KeyChunk> chunks(entries.size());
+    // The bytes every key shares (a table's name, say) need no sorting.
+    std::string_view shared = entries.empty() ? std::string_view() : IndexedKey(entries[0].first);
+    for (uint32_t i = 0; i < chunks.size(); ++i) {
+        chunks[i].entry = i;
+        const std::string_view key = IndexedKey(entries[i].first);
+        shared = shared.substr(0, static_cast<size_t>(
+            std::mismatch(shared.begin(), shared.end(), key.begin(), key.end()).first - shared.begin()));
+    }
+    SortKeyChunks(entries, chunks, 0, chunks.size(), shared.size());
+    std::vector<uint32_t> order(chunks.size());
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        order[i] = chunks[i].entry;
+    }
+    return order;
+}
+
 }  // namespace
 
 RecordStore::RecordStore(Catalog& catalog, IndexFile& index, ErrorText& engine_error)
@@ -45,6 +120,7 @@ bool RecordStore::Open(const std::string& path, bool shared) {
     mapped_.Release();
     window_length_ = 0;
     last_read_ = read_end_ = -1;
+    held_back_.clear();
     file_ = File::Open(path, shared ? File::Access::Shared : File::Access::Exclusive);
     shared_ = shared;
     end_ = file_ ? file_->Length() : -1;
@@ -56,10 +132,12 @@ void RecordStore::Reload() {
     window_length_ = 0;
     last_read_ = read_end_ = -1;
     ++generation_;
+    held_back_.clear();  // a batch that did not complete: rolled back
     end_ = file_ ? file_->Length() : -1;
 }
 
 void RecordStore::Close() {
+    held_back_.clear();
     mapped_.Release();
     window_length_ = 0;
     file_.reset();
@@ -145,6 +223,10 @@ bool RecordStore::AppendDatabaseRecord(const RecordHeader& header, std::string_v
                                        int64_t* offset, ErrorText& error) {
     if (!file_) {
         error.Set("AppendDatabaseRecord: Not connected to database");
+        return false;
+    }
+    if (!WriteHeldBack()) {
+        error.Set("AppendDatabaseRecord: Disk-Write error");
         return false;
     }
     ++generation_;
@@ -268,13 +350,19 @@ bool RecordStore::WriteDatabaseRecord(RecordHeader header, std::string_view data
 bool RecordStore::AddNewRecord(std::string_view data, int64_t* offset, std::string_view table,
                                int64_t* definition_offset, ErrorText& error) {
     std::vector<KeyEntry> keys;
-    return AppendNewRecord(data, offset, table, definition_offset, keys, error) &&
+    return AppendNew(data, offset, table, definition_offset, false, keys, error) &&
            AddKeyEntries(keys, error);
 }
 
 bool RecordStore::AppendNewRecord(std::string_view data, int64_t* offset, std::string_view table,
                                   int64_t* definition_offset, std::vector<KeyEntry>& keys,
                                   ErrorText& error) {
+    return AppendNew(data, offset, table, definition_offset, true, keys, error);
+}
+
+bool RecordStore::AppendNew(std::string_view data, int64_t* offset, std::string_view table,
+                            int64_t* definition_offset, bool hold_back,
+                            std::vector<KeyEntry>& keys, ErrorText& error) {
     if (!file_) {
         error.Set("AddNewRecord: Not connected to database");
         return false;
@@ -299,29 +387,65 @@ bool RecordStore::AppendNewRecord(std::string_view data, int64_t* offset, std::s
         error.Set("AddNewRecord: Unable to read table definition");
         return false;
     }
-    TableDefinition definition = *current;
     const RecordHeader header = RecordHeader::ForNewRecord(
-        definition.Name(), definition.LastRecord(), static_cast<int>(data.size()));
-    if (!AppendDatabaseRecord(header, data, offset, error)) {
-        return false;
+        current->Name(), current->LastRecord(), static_cast<int>(data.size()));
+    std::vector<std::string> record_keys = KeyEntries(*current, data);
+    if (shared_ || !hold_back) {
+        if (!AppendDatabaseRecord(header, data, offset, error)) {
+            return false;
+        }
+    } else {
+        // Held back until the batch completes or a megabyte has gathered.
+        constexpr size_t kHeldBackLimit = 1 << 20;
+        const size_t stored = static_cast<size_t>(std::max(0, header.StoredLength()));
+        const int64_t at = end_ + static_cast<int64_t>(held_back_.size());
+        // Offsets are kept in 32-bit number fields: never add a record that
+        // the chain could not point at.
+        if (end_ < 0 || at + static_cast<int64_t>(RecordHeader::kSize + stored) > kMaxNumberFieldOffset) {
+            error.Set("AppendDatabaseRecord: Disk-Write error");
+            return false;
+        }
+        ++generation_;
+        held_back_.append(header.Bytes(), RecordHeader::kSize);
+        held_back_.append(data.substr(0, stored));
+        held_back_.append(stored - std::min(data.size(), stored), ' ');
+        *offset = at;
+        if (held_back_.size() >= kHeldBackLimit && !WriteHeldBack()) {
+            error.Set("AppendDatabaseRecord: Disk-Write error");
+            return false;
+        }
     }
-    definition.SetLastRecord(*offset);
-    if (!catalog_.WriteDefinition(definition, *definition_offset)) {
+    if (!catalog_.SetLastRecord(*definition_offset, *offset)) {
         error.Set("AddNewRecord: Disk-Write error");
         return false;
     }
-    for (std::string& key : KeyEntries(definition, data)) {
+    for (std::string& key : record_keys) {
         keys.emplace_back(std::move(key), *offset);
     }
     return true;
 }
 
+bool RecordStore::WriteHeldBack() {
+    if (held_back_.empty()) {
+        return true;
+    }
+    if (!file_->WriteAt(end_, held_back_.data(), held_back_.size())) {
+        return false;
+    }
+    end_ += static_cast<int64_t>(held_back_.size());
+    held_back_.clear();
+    return true;
+}
+
 bool RecordStore::AddKeyEntries(std::vector<KeyEntry>& entries, ErrorText& error) {
-    std::stable_sort(entries.begin(), entries.end(), [](const KeyEntry& a, const KeyEntry& b) {
-        return CompareIgnoringCase(a.first, b.first) < 0;
-    });
+    if (!WriteHeldBack()) {
+        error.Set("AppendDatabaseRecord: Disk-Write error");
+        entries.clear();
+        return false;
+    }
     bool added = true;
-    for (const auto& [key, offset] : entries) {
+    for (const uint32_t entry : IndexOrder(entries)) {
+        const auto& [key, offset] = entries[entry];
         if (!index_.Insert(key, offset)) {
             // The record is stored; say so rather than report a clean success
             // while the index misses it (a rebuild restores the entries).

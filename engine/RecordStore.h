@@ -59,13 +59,17 @@ public:
                       int64_t* definition_offset, ErrorText& error);
     // A key entry of the index: the key and the record offset it points at.
     using KeyEntry = std::pair<std::string, int64_t>;
-    // AddNewRecord without the key entries: they are appended to `keys`, for
-    // AddKeyEntries once a batch of records is stored.
+    // AddNewRecord in batches: the record is appended and made the chain head,
+    // and its key entries are appended to `keys`, for AddKeyEntries once the
+    // batch is complete. In exclusive mode the record may be held back in
+    // memory, to go to the file with the others of the batch in few writes;
+    // nothing may read it before AddKeyEntries.
     bool AppendNewRecord(std::string_view data, int64_t* offset, std::string_view table,
                          int64_t* definition_offset, std::vector<KeyEntry>& keys, ErrorText& error);
-    // Adds key entries to the index in key order (equal keys in the order
-    // given), so that a large batch walks the index pages once from left to
-    // right instead of visiting them at random. Empties `entries`.
+    // Completes a batch: writes the records held back, then adds the key
+    // entries to the index in key order (equal keys in the order given), so
+    // that a large batch walks the index pages once from left to right
+    // instead of visiting them at random. Empties `entries`.
     bool AddKeyEntries(std::vector<KeyEntry>& entries, ErrorText& error);
     // Every live key column holds a non-blank value inside the data.
     bool RecordsetAreAllKeysPopulated(std::string_view table, std::string_view data,
@@ -140,6 +144,14 @@ private:
     std::optional<platform::File> file_;
     bool shared_ = false;
     int64_t end_ = -1;  // exclusive mode: where the next record goes
+    // Exclusive mode: records of a batch held back, which belong at end_. A
+    // failed write of them leaves the chain head pointing past the file: the
+    // change that holds the batch must roll back.
+    std::string held_back_;
+    bool WriteHeldBack();
+    bool AppendNew(std::string_view data, int64_t* offset, std::string_view table,
+                   int64_t* definition_offset, bool hold_back, std::vector<KeyEntry>& keys,
+                   ErrorText& error);
     uint64_t generation_ = 0;
     std::string buffer_;  // reused for reads and appends
     // Shared mode: the part of the file the current walk read last.

@@ -455,7 +455,8 @@ int Recordset::SetFieldValue(const char* column, const char* value) {
         return Fail(
             "RecordsetSetFieldValue: Column length Exceeds record boundaries. Reuild the database");
     }
-    std::string field(value, strnlen(value, static_cast<size_t>(place.length)));
+    std::string& field = field_buffer_;
+    field.assign(value, strnlen(value, static_cast<size_t>(place.length)));
     field.resize(static_cast<size_t>(place.length), ' ');
     if (!work.WriteAt(row.WorkCopy() + place.offset, field.data(), field.size())) {
         return Fail("RecordsetSetFieldValue: Disk-Write error");
@@ -652,6 +653,7 @@ int Recordset::Update() {
     // records and in key order. A batch ends before a stored row changes, so
     // that equal keys still lie in the order of the rows.
     std::vector<RecordStore::KeyEntry> added_keys;
+    added_keys.reserve(visit.size());
     for (const int n : visit) {
         if (failed) {
             pending_.push_back(n);

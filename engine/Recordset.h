@@ -143,6 +143,7 @@ private:
     int64_t definition_offset_ = -1;
     std::string table_;
     std::string sort_column_;
+    std::string field_buffer_;  // a field as SetFieldValue writes it
     std::vector<FilterColumn> filters_;
 
     // Rows the next update run must visit, in no order and possibly more than

@@ -11,14 +11,15 @@
 namespace varnly::tools {
 
 // Loads a CSV text (UTF-8, a header row of column names, then one record per
-// row) into a table, all or nothing: every record is checked before anything
-// is written, and all rows go in with one RecordsetUpdate.
+// row) into a table, all or nothing: each record is checked and set into one
+// recordset as it is read, and all rows go in with one RecordsetUpdate at the
+// end, so a fault anywhere leaves the table as it was.
 //
 // Header names match the table's live columns ignoring case. Refused, with
-// the line and column named and nothing written: an unknown column, a record
-// whose field count differs from the header's, a value longer than its
-// column, a character the stored code page cannot hold, a malformed line, and
-// an empty value for a key column of a new row.
+// the line and column of the first fault named and nothing written: an
+// unknown column, a record whose field count differs from the header's, a
+// value longer than its column, a character the stored code page cannot
+// hold, a malformed line, and an empty value for a key column of a new row.
 //
 // With a key column, a record whose key value equals a stored row's (ignoring
 // case) updates that row; every other record adds a row. New rows of the

@@ -380,6 +380,70 @@ TEST_F(RecordsetTest, UpdateStoresNoRowWhenOneLacksAKey) {
     EXPECT_EQ(Walk(OpenItems()), (Names{"Late", "Kept"}));
 }
 
+// A large run writes its records in batches and adds their key entries in key
+// order: a write that fails part way stores none of the rows, and once stored
+// every row is found by each of its keys, equal names in the order of the rows.
+TEST_F(RecordsetTest, LargeUpdateRunStoresEveryRowOrNone) {
+    constexpr int kRows = 20000;  // some 3 MB of records: several writes
+    constexpr int kNames = kRows / 2;
+    const auto name = [](int i) {
+        // Out of key order, each name twice: lower case first, then upper case.
+        return std::string(i < kNames ? "name" : "NAME") + std::to_string(i * 7919 % kNames);
+    };
+    const int rs = OpenItems();
+    for (int i = 0; i < kRows; ++i) {
+        ASSERT_EQ(engine_.RecordsetAddRow(rs), 1);
+        Set(rs, "id", std::to_string(i + 1));
+        Set(rs, "name", name(i));
+    }
+    platform::File::SetWriteFaultHook(
+        [](const std::string& path, int64_t, size_t) { return path.ends_with(".qdb"); });
+    EXPECT_EQ(engine_.RecordsetUpdate(rs), 0);
+    platform::File::SetWriteFaultHook(nullptr);
+    EXPECT_EQ(RowCount(OpenItems()), 0);
+
+    ASSERT_EQ(engine_.RecordsetUpdate(rs), 1) << Error(rs);
+    EXPECT_EQ(RowCount(OpenItems()), kRows);
+    for (const int n : {0, 1, 4321, kNames - 1}) {
+        const std::string lower = "name" + std::to_string(n);
+        const std::string upper = "NAME" + std::to_string(n);
+        EXPECT_EQ(Walk(OpenItems({{"name", "=", lower.c_str()}})), (Names{lower, upper}));
+    }
+    for (const char* id : {"1", "9999", "20000"}) {
+        EXPECT_EQ(Walk(OpenItems({{"id", "=", id}}), "id"), Names{id});
+    }
+}
+
+// Long keys, equal ignoring case in their first 60 characters and equal or
+// not in the last: rows with equal keys keep their order however many share
+// the key.
+TEST_F(RecordsetTest, LongEqualKeysAddedInOneRunKeepTheOrderOfTheRows) {
+    ASSERT_EQ(engine_.AppendTable("notes"), 1);
+    ASSERT_EQ(engine_.AppendColumn("notes", "text", 4, 70, 70, 0, 0, 1, 0, 0, nullptr), 1);
+    ASSERT_EQ(engine_.AppendColumn("notes", "seq", 3, 8, 0, 0, 0, 0, 0, 0, nullptr), 1);
+    int rs = 0;
+    ASSERT_EQ(engine_.CreateRecordset(rs), 1);
+    ASSERT_EQ(engine_.RecordsetOpen(rs, "notes"), 1) << Error(rs);
+    Names seqs[2];
+    for (int i = 0; i < 100; ++i) {
+        std::string text(60, i % 3 == 0 ? 'X' : 'x');
+        text += i % 2 == 0 ? "end" : "END.";
+        ASSERT_EQ(engine_.RecordsetAddRow(rs), 1);
+        Set(rs, "text", text);
+        Set(rs, "seq", std::to_string(i + 1));
+        seqs[i % 2].push_back(std::to_string(i + 1));
+    }
+    ASSERT_EQ(engine_.RecordsetUpdate(rs), 1) << Error(rs);
+    const std::string ends[2] = {std::string(60, 'x') + "END", std::string(60, 'x') + "end."};
+    for (int k = 0; k < 2; ++k) {
+        int found = 0;
+        ASSERT_EQ(engine_.CreateRecordset(found), 1);
+        ASSERT_EQ(engine_.RecordsetAddFilterColumn(found, "text", "=", ends[k].c_str(), 0, 0), 1);
+        ASSERT_EQ(engine_.RecordsetOpen(found, "notes"), 1) << Error(found);
+        EXPECT_EQ(Walk(found, "seq"), seqs[k]);
+    }
+}
+
 TEST_F(RecordsetTest, UpdateReplacesOnlyTheKeyEntriesThatChanged) {
     AddItems({{"1", "Ann"}, {"2", "Bob"}});
     const int rs = OpenItems();

@@ -174,6 +174,22 @@ TEST_F(CsvTransferTest, KeyColumnUpdatesStoredRowsAndNumbersNewOnes) {
                   .out,
               "identityitemno,scancode,unitprice\r\n7,100,10.99\r\n8,300,15.00\r\n9,400,2.50\r\n");
     EXPECT_EQ(KeyValue(shop, "IDENTITYITEMNO"), "keyvalue\r\n9\r\n");
+
+    // A fault after an updated and an added row leaves both undone.
+    const Result bad =
+        Run({"import", shop, "inventory",
+             File("bad.csv", "scancode,itemdescription,unitprice\r\n100,HAMMER,1.00\r\n"
+                             "500,NAIL,0.10\r\n600,,3.00\r\n"),
+             "--key", "scancode"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("line 4, column 2 (itemdescription): a key column may not be empty"),
+              std::string::npos)
+        << bad.err;
+    EXPECT_EQ(Run({"select", shop, "inventory", "--sort", "identityitemno", "--columns",
+                   "identityitemno,scancode,unitprice"})
+                  .out,
+              "identityitemno,scancode,unitprice\r\n7,100,10.99\r\n8,300,15.00\r\n9,400,2.50\r\n");
+    EXPECT_EQ(KeyValue(shop, "IDENTITYITEMNO"), "keyvalue\r\n9\r\n");
 }
 
 }  // namespace
