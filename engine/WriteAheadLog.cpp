@@ -665,7 +665,18 @@ bool WriteAheadLog::CommitUnit() {
     // Every attempt has its own number, so that frames of a failed one left
     // past the end never continue the chain of a later one.
     ++attempt_;
-    std::string frames;
+    // The frames go to the log in one write, from a buffer that stays with
+    // the thread: a commit's few MiB then cost no fresh pages each time.
+    thread_local std::string buffer;
+    std::string& frames = buffer;
+    frames.clear();
+    size_t total = static_cast<size_t>(kFramesAt + kFrameHead + kCommitBody + kChecksumSize);
+    for (const Held& held : held_) {
+        for (const auto& [offset, bytes] : held.extents) {
+            total += static_cast<size_t>(kFrameHead + kChecksumSize) + bytes.size();
+        }
+    }
+    frames.reserve(total);
     int64_t write_at = end_;
     if (!has_header_) {
         // The log's first commit: header and state block in the same write.
@@ -721,6 +732,9 @@ bool WriteAheadLog::CommitUnit() {
         return false;
     }
     end_ = write_at + static_cast<int64_t>(frames.size());
+    if (frames.capacity() > (size_t{16} << 20)) {
+        std::string().swap(frames);  // kept only for commits of the usual size
+    }
     chain_ = chain;
     // The commit is stored: a failed apply is made good by a replay before
     // anything reads the files again.
