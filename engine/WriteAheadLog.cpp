@@ -177,6 +177,24 @@ void Cut(std::map<int64_t, std::string>& extents, int64_t length) {
     }
 }
 
+// A sync of a write that grows the log also waits for the file system's
+// own records of the new size; one into bytes the file already holds does
+// not. So the log grows a MiB of zeros at a time (never read as a frame), and
+// a checkpoint starts it again from the front instead of cutting it.
+bool Preallocate(File& log, int64_t end) {
+    constexpr int64_t kStep = int64_t{1} << 20;
+    const int64_t length = log.StoredLength();
+    if (length < 0) {
+        return false;
+    }
+    if (end <= length) {
+        return true;
+    }
+    const int64_t grown = (end + kStep - 1) / kStep * kStep;
+    const std::string zeros(static_cast<size_t>(grown - length), '\0');
+    return log.WriteStored(length, zeros.data(), zeros.size()) && log.Sync();
+}
+
 // What a walk over the log found.
 struct LogScan {
     bool header = false;  // a valid header
@@ -475,7 +493,8 @@ bool WriteAheadLog::WriteFreshHeader() {
         (Sync() && !log_->Sync())) {
         return false;
     }
-    log_->TruncateStored(kFramesAt);  // the old frames fail their checksums anyway
+    // The old frames stay (they fail their checksums now): the next ones
+    // overwrite them without growing the file.
     return HeaderWritten();
 }
 
@@ -665,7 +684,18 @@ bool WriteAheadLog::CommitUnit() {
     // Every attempt has its own number, so that frames of a failed one left
     // past the end never continue the chain of a later one.
     ++attempt_;
-    std::string frames;
+    // The frames go to the log in one write, from a buffer that stays with
+    // the thread: a commit's few MiB then cost no fresh pages each time.
+    thread_local std::string buffer;
+    std::string& frames = buffer;
+    frames.clear();
+    size_t total = static_cast<size_t>(kFramesAt + kFrameHead + kCommitBody + kChecksumSize);
+    for (const Held& held : held_) {
+        for (const auto& [offset, bytes] : held.extents) {
+            total += static_cast<size_t>(kFrameHead + kChecksumSize) + bytes.size();
+        }
+    }
+    frames.reserve(total);
     int64_t write_at = end_;
     if (!has_header_) {
         // The log's first commit: header and state block in the same write.
@@ -710,7 +740,8 @@ bool WriteAheadLog::CommitUnit() {
     for (int k = 0; k < kFiles && ok; ++k) {
         ok = !held_[k].direct || !Sync() || files_[k]->Sync();
     }
-    ok = ok && log_->WriteStored(write_at, frames.data(), frames.size()) && (!Sync() || log_->Sync()) &&
+    ok = ok && (!Sync() || Preallocate(*log_, write_at + static_cast<int64_t>(frames.size()))) &&
+         log_->WriteStored(write_at, frames.data(), frames.size()) && (!Sync() || log_->Sync()) &&
          (write_at > 0 || HeaderWritten());
     if (!ok) {
         // A commit whose sync failed may still be whole in the log: break
@@ -721,6 +752,9 @@ bool WriteAheadLog::CommitUnit() {
         return false;
     }
     end_ = write_at + static_cast<int64_t>(frames.size());
+    if (frames.capacity() > (size_t{16} << 20)) {
+        std::string().swap(frames);  // kept only for commits of the usual size
+    }
     chain_ = chain;
     // The commit is stored: a failed apply is made good by a replay before
     // anything reads the files again.

@@ -14,6 +14,22 @@
 #include "platform/FileSystem.h"
 #include "tests/engine/EngineTestSupport.h"
 
+// Under AddressSanitizer a cap on the address space would stop the
+// sanitizer itself, which reserves terabytes of it: the allocator caps each
+// allocation at the same 1 GB instead, failing it as a full address space would.
+#if defined(__SANITIZE_ADDRESS__)
+#define VARNLY_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARNLY_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef VARNLY_ADDRESS_SANITIZER
+extern "C" const char* __asan_default_options() {
+    return "max_allocation_size_mb=1024:allocator_may_return_null=1";
+}
+#endif
+
 namespace varnly::engine::testing {
 namespace {
 
@@ -132,7 +148,8 @@ protected:
         return scanned && findings && findings->empty();
     }
 
-    // Runs Exercise in a child with 1 GB of address space and 20 seconds.
+    // Runs Exercise in a child with 1 GB of address space (of allocations
+    // under AddressSanitizer) and 20 seconds.
     // whole_or_failed: the damage cannot leave a correct shorter table, so a
     // scan that succeeds on a database verify finds clean must read every
     // row the undamaged database holds.
@@ -141,8 +158,10 @@ protected:
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+#ifndef VARNLY_ADDRESS_SANITIZER
             rlimit memory{size_t{1} << 30, size_t{1} << 30};
             ::setrlimit(RLIMIT_AS, &memory);
+#endif
             ::alarm(20);
             try {
                 std::vector<std::string> names;
