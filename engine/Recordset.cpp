@@ -92,12 +92,13 @@ void Recordset::ReleaseRowLocks() {
     if (!engine_.IsShared() || !rows_) {
         return;
     }
-    ResultRow row;
-    for (int n = 1; n <= rows_->RowCount(); ++n) {
-        if (ReadRow(n, row) && row.IsHeaderLocked() && row.LockOffset() >= 0) {
+    // In the order the rows are stored: a sort need not be worked out for
+    // this, and rows a sort left out give their locks back too.
+    rows_->ForEachMadeRow([this](const ResultRow& row) {
+        if (row.IsHeaderLocked() && row.LockOffset() >= 0) {
             engine_.records_.UnlockRecordHeader(row.LockOffset());
         }
-    }
+    });
 }
 
 bool Recordset::WriteRow(int n, const ResultRow& in) {

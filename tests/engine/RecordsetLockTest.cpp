@@ -117,6 +117,15 @@ TEST_F(RecordsetLockTest, ClosingOrReopeningReleasesEveryLock) {
     EXPECT_EQ(TheyCanLockEach(), (Flags{true, true, true}));
     ASSERT_TRUE(TheyCanRead(3));
     EXPECT_EQ(GetOn(other_, theirs_, "city"), "");
+
+    // Sorted and read only at its first row, then closed.
+    ASSERT_EQ(engine_.RecordsetSetBookmark(rs, 2), 1);
+    ASSERT_EQ(engine_.RecordsetLockCurrentRecord(rs), 1);
+    ASSERT_EQ(engine_.RecordsetSort(rs, "name", 0), 1) << Error(rs);
+    EXPECT_EQ(Get(rs, "name"), "Cy");
+    EXPECT_EQ(TheyCanLockEach(), (Flags{true, false, true}));
+    ASSERT_EQ(engine_.RecordsetClose(rs), 1);
+    EXPECT_EQ(TheyCanLockEach(), (Flags{true, true, true}));
 }
 
 TEST_F(RecordsetLockTest, SortingKeepsARowWhoseRecordIsLockedElsewhere) {
