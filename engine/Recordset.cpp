@@ -115,15 +115,10 @@ Recordset::ColumnLookup Recordset::LookUpColumn(std::string_view name, ColumnPla
                                                 int& record_length) {
     const bool cacheable = !engine_.IsShared();
     if (cacheable && columns_generation_ == engine_.catalog_.Generation()) {
-        // Callers read a row's columns in the same order row after row: the
-        // search starts behind the column found last.
-        const size_t known = columns_.size();
-        for (size_t i = 0; i < known; ++i) {
-            const size_t at = (next_column_ + i) % known;
-            if (EqualsIgnoringCase(columns_[at].first, name)) {
-                place = columns_[at].second;
+        for (const auto& [known, known_place] : columns_) {
+            if (EqualsIgnoringCase(known, name)) {
+                place = known_place;
                 record_length = columns_record_length_;
-                next_column_ = at + 1;
                 return ColumnLookup::kFound;
             }
         }

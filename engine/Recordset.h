@@ -152,7 +152,6 @@ private:
 
     // Exclusive mode caches, valid while their generation matches.
     std::vector<std::pair<std::string, ColumnPlace>> columns_;  // few: searched in order
-    size_t next_column_ = 0;  // where the next search in columns_ begins
     int columns_record_length_ = 0;
     uint64_t columns_generation_ = ~uint64_t{0};
     int64_t record_offset_ = -1;
