@@ -51,6 +51,7 @@ double OurImport(const std::string& folder, const std::string& csv) {
     varnly::dbaccess::DatabaseConnection connection;
     if (!connection.Create(path) || !connection.OpenDatabase(path, "BENCHIMPORT")) return -1;
     varnly::model::EnsureSchema(connection, true);
+    connection.SetDurability(varnly::engine::Durability::kNormal);
     varnly::engine::TableDefinition definition;
     if (varnly::tools::ReadTableDefinition(path, "inventory", definition) !=
         varnly::tools::TableLookup::kFound) {

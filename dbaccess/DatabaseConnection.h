@@ -104,6 +104,8 @@ public:
     int Create(const std::string& path);
     // Compacts the database at the path, which must not be open.
     int Rebuild(const std::string& path);
+    // How many records the last Rebuild could not read and left out.
+    int RebuildUnreadableRecords() const { return engine_.LastRebuildUnreadable(); }
     int AppendTable(const std::string& name);
     // key, second, third: non-zero means yes. A null caption gives the
     // column's name as its caption.

@@ -468,6 +468,7 @@ bool Rebuilder::FinishInterrupted(const std::string& data_path) {
 }
 
 bool Rebuilder::Rebuild(const std::string& given_path) {
+    unreadable_ = 0;
     if (given_path.empty()) {
         return false;
     }
@@ -587,13 +588,15 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
         }
         const char* header_bytes = reader.Read(offset, RecordHeader::kSize);
         if (header_bytes == nullptr) {
+            ++unreadable_;  // the file ends inside the header
             break;
         }
         RecordHeader old_header;
         std::memcpy(old_header.Bytes(), header_bytes, RecordHeader::kSize);
         const int stored = old_header.StoredLength();
         if (stored < 0 || stored > kMaxRecordLength) {
-            continue;  // not a header this engine wrote
+            ++unreadable_;  // not a header this engine wrote: damaged
+            continue;
         }
         covered_until = offset + static_cast<int64_t>(RecordHeader::kSize) + stored;
         if (!old_header.IsLive()) {
@@ -604,6 +607,7 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
         if (current == nullptr || !old_header.IsOfTable(current->definition.Name())) {
             const auto found = table_by_name.find(LowerCased(old_header.TableName()));
             if (found == table_by_name.end()) {
+                ++unreadable_;  // its table's name or definition is damaged
                 continue;
             }
             current = &tables[found->second];
@@ -611,7 +615,8 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
         const char* data_bytes = reader.Read(offset + static_cast<int64_t>(RecordHeader::kSize),
                                              static_cast<size_t>(stored));
         if (data_bytes == nullptr) {
-            continue;  // the file ends inside the record
+            ++unreadable_;  // the file ends inside the record
+            continue;
         }
         const std::string_view old_data_view(data_bytes, static_cast<size_t>(stored));
         TableEntry& table = *current;

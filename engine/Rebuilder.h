@@ -10,7 +10,8 @@ namespace varnly::engine {
 // Compacts a closed database: copies every live record into a fresh data
 // file with its dropped columns left out, writes compacted definitions with
 // new record chains and builds a new key index. Superseded and deleted copies
-// and records of unknown tables stay behind.
+// stay behind, and so do records that cannot be read (counted, see
+// Unreadable).
 //
 // The new files are built beside the old ones ("Rebuilt.qdb", "Rebuilt.qdf",
 // "Rebuilt.qix" and the offsets list "offsets.qof" in the database's folder)
@@ -42,10 +43,17 @@ public:
     static std::string SwitchRecordPath(const std::string& data_path);
     static std::vector<std::string> RebuildFilePaths(const std::string& data_path);
 
+    // How many records the last Rebuild found but could not carry over: a
+    // record marker whose header gives an impossible length, a live record
+    // of a table the catalogue does not hold, or one the end of the file cuts
+    // off. A rebuild that succeeds with a count above 0 has lost those rows.
+    int Unreadable() const { return unreadable_; }
+
 private:
     bool Fail(const char* text);
 
     ErrorText& error_;
+    int unreadable_ = 0;
 };
 
 }  // namespace varnly::engine

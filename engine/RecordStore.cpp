@@ -269,6 +269,14 @@ bool RecordStore::WriteDatabaseRecord(RecordHeader header, std::string_view data
 
 bool RecordStore::AddNewRecord(std::string_view data, int64_t* offset, std::string_view table,
                                int64_t* definition_offset, ErrorText& error) {
+    std::vector<KeyEntry> keys;
+    return AppendNewRecord(data, offset, table, definition_offset, keys, error) &&
+           AddKeyEntries(keys, error);
+}
+
+bool RecordStore::AppendNewRecord(std::string_view data, int64_t* offset, std::string_view table,
+                                  int64_t* definition_offset, std::vector<KeyEntry>& keys,
+                                  ErrorText& error) {
     if (!file_) {
         error.Set("AddNewRecord: Not connected to database");
         return false;
@@ -282,41 +290,50 @@ bool RecordStore::AddNewRecord(std::string_view data, int64_t* offset, std::stri
         error.Set("AddNewRecord: Unable to read table definition");
         return false;
     }
-    std::vector<std::string> keys;
-    {
-        DefinitionLock lock(catalog_, *definition_offset);
-        if (!lock.Held()) {
-            error.Set("AddNewRecord: Error Locking table header");
-            return false;
-        }
-        // Read again under the lock: another engine may have moved the chain head.
-        const TableDefinition* current = catalog_.DefinitionAt(*definition_offset);
-        if (current == nullptr) {
-            error.Set("AddNewRecord: Unable to read table definition");
-            return false;
-        }
-        TableDefinition definition = *current;
-        const RecordHeader header = RecordHeader::ForNewRecord(
-            definition.Name(), definition.LastRecord(), static_cast<int>(data.size()));
-        if (!AppendDatabaseRecord(header, data, offset, error)) {
-            return false;
-        }
-        definition.SetLastRecord(*offset);
-        if (!catalog_.WriteDefinition(definition, *definition_offset)) {
-            error.Set("AddNewRecord: Disk-Write error");
-            return false;
-        }
-        keys = KeyEntries(definition, data);
+    DefinitionLock lock(catalog_, *definition_offset);
+    if (!lock.Held()) {
+        error.Set("AddNewRecord: Error Locking table header");
+        return false;
     }
-    for (const std::string& key : keys) {
-        if (!index_.Insert(key, *offset)) {
+    // Read again under the lock: another engine may have moved the chain head.
+    const TableDefinition* current = catalog_.DefinitionAt(*definition_offset);
+    if (current == nullptr) {
+        error.Set("AddNewRecord: Unable to read table definition");
+        return false;
+    }
+    TableDefinition definition = *current;
+    const RecordHeader header = RecordHeader::ForNewRecord(
+        definition.Name(), definition.LastRecord(), static_cast<int>(data.size()));
+    if (!AppendDatabaseRecord(header, data, offset, error)) {
+        return false;
+    }
+    definition.SetLastRecord(*offset);
+    if (!catalog_.WriteDefinition(definition, *definition_offset)) {
+        error.Set("AddNewRecord: Disk-Write error");
+        return false;
+    }
+    for (std::string& key : KeyEntries(definition, data)) {
+        keys.emplace_back(std::move(key), *offset);
+    }
+    return true;
+}
+
+bool RecordStore::AddKeyEntries(std::vector<KeyEntry>& entries, ErrorText& error) {
+    std::stable_sort(entries.begin(), entries.end(), [](const KeyEntry& a, const KeyEntry& b) {
+        return CompareIgnoringCase(a.first, b.first) < 0;
+    });
+    bool added = true;
+    for (const auto& [key, offset] : entries) {
+        if (!index_.Insert(key, offset)) {
             // The record is stored; say so rather than report a clean success
             // while the index misses it (a rebuild restores the entries).
             error.Set("AddNewRecord: Unable to add key entries - rebuild the database");
-            return false;
+            added = false;
+            break;
         }
     }
-    return true;
+    entries.clear();
+    return added;
 }
 
 bool RecordStore::RecordsetAreAllKeysPopulated(std::string_view table, std::string_view data,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Catalog.h"
@@ -56,6 +57,16 @@ public:
     // key entries. *definition_offset receives the table's definition offset.
     bool AddNewRecord(std::string_view data, int64_t* offset, std::string_view table,
                       int64_t* definition_offset, ErrorText& error);
+    // A key entry of the index: the key and the record offset it points at.
+    using KeyEntry = std::pair<std::string, int64_t>;
+    // AddNewRecord without the key entries: they are appended to `keys`, for
+    // AddKeyEntries once a batch of records is stored.
+    bool AppendNewRecord(std::string_view data, int64_t* offset, std::string_view table,
+                         int64_t* definition_offset, std::vector<KeyEntry>& keys, ErrorText& error);
+    // Adds key entries to the index in key order (equal keys in the order
+    // given), so that a large batch walks the index pages once from left to
+    // right instead of visiting them at random. Empties `entries`.
+    bool AddKeyEntries(std::vector<KeyEntry>& entries, ErrorText& error);
     // Every live key column holds a non-blank value inside the data.
     bool RecordsetAreAllKeysPopulated(std::string_view table, std::string_view data,
                                       ErrorText& error);

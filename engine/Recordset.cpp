@@ -105,8 +105,8 @@ bool Recordset::WriteRow(int n, const ResultRow& in) {
     if (!rows_ || !rows_->Write(n, in)) {
         return false;
     }
-    if (in.IsDeleted() || in.WorkCopy() >= 0) {
-        pending_.insert(n);
+    if ((in.IsDeleted() || in.WorkCopy() >= 0) && (pending_.empty() || pending_.back() != n)) {
+        pending_.push_back(n);
     }
     return true;
 }
@@ -115,10 +115,15 @@ Recordset::ColumnLookup Recordset::LookUpColumn(std::string_view name, ColumnPla
                                                 int& record_length) {
     const bool cacheable = !engine_.IsShared();
     if (cacheable && columns_generation_ == engine_.catalog_.Generation()) {
-        for (const auto& [known, known_place] : columns_) {
-            if (EqualsIgnoringCase(known, name)) {
-                place = known_place;
+        // Callers mostly set a row's columns in the same order row after row:
+        // the column after the one found last is tried first.
+        const size_t count = columns_.size();
+        for (size_t tried = 0; tried < count; ++tried) {
+            const size_t at = (next_column_ + tried) % count;
+            if (EqualsIgnoringCase(columns_[at].first, name)) {
+                place = columns_[at].second;
                 record_length = columns_record_length_;
+                next_column_ = at + 1;
                 return ColumnLookup::kFound;
             }
         }
@@ -652,7 +657,9 @@ int Recordset::Update() {
     // Only rows with a work copy or a deleted mark have anything to store.
     std::vector<int> visit;
     if (pending_known_) {
-        visit.assign(pending_.begin(), pending_.end());
+        visit = std::move(pending_);
+        std::sort(visit.begin(), visit.end());
+        visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
     } else {
         for (int n = 1; n <= rows_->RowCount(); ++n) {
             visit.push_back(n);
@@ -663,14 +670,25 @@ int Recordset::Update() {
     // The run is one change: the rows as they were before it, to put back
     // when it rolls back, and the rows whose edit locks go once it commits.
     std::vector<std::pair<int, ResultRow>> before;
+    before.reserve(visit.size());
     std::vector<std::pair<int, bool>> unlock_after;  // row, and whether its record may have moved
+    // The key entries of added rows go into the index in batches, after their
+    // records and in key order. A batch ends before a stored row changes, so
+    // that equal keys still lie in the order of the rows.
+    std::vector<RecordStore::KeyEntry> added_keys;
     for (const int n : visit) {
         if (failed) {
-            pending_.insert(n);
+            pending_.push_back(n);
             continue;
         }
         if (!ReadRow(n, row)) {
-            pending_.insert(n);
+            pending_.push_back(n);
+            continue;
+        }
+        if (!row.IsNew() && (row.IsDeleted() || row.WorkCopy() >= 0) && !added_keys.empty() &&
+            !records.AddKeyEntries(added_keys, error_)) {
+            failed = true;
+            pending_.push_back(n);
             continue;
         }
         if (row.IsDeleted()) {
@@ -695,14 +713,15 @@ int Recordset::Update() {
             continue;
         }
         if (!engine_.work_file_.ReadAt(row.WorkCopy(), copy.data(), copy.size())) {
-            pending_.insert(n);
+            pending_.push_back(n);
             continue;
         }
         before.emplace_back(n, row);
         if (row.IsNew()) {
             int64_t offset = -1;
             int64_t definition_offset = -1;
-            if (records.AddNewRecord(copy, &offset, table_, &definition_offset, error_)) {
+            if (records.AppendNewRecord(copy, &offset, table_, &definition_offset, added_keys,
+                                        error_)) {
                 row.SetRecordOffset(offset);
                 row.SetWorkCopy(-1);
                 row.SetNew(false);
@@ -719,6 +738,9 @@ int Recordset::Update() {
         } else {
             failed = true;
         }
+    }
+    if (!failed && !records.AddKeyEntries(added_keys, error_)) {
+        failed = true;
     }
     const bool committed = engine_.EndChange(!failed);
     if (!committed && !failed) {
@@ -743,7 +765,7 @@ int Recordset::Update() {
         }
         if (ReadRow(n, row) && (row.IsDeleted() || row.WorkCopy() >= 0)) {
             // Visited again by the next run, as a full walk would.
-            pending_.insert(n);
+            pending_.push_back(n);
         }
     }
     rows_->Flush();

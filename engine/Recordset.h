@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,12 +145,14 @@ private:
     std::string sort_column_;
     std::vector<FilterColumn> filters_;
 
-    // Rows the next update run must visit; all rows when not known (after a sort).
-    std::set<int> pending_;
+    // Rows the next update run must visit, in no order and possibly more than
+    // once; all rows when not known (after a sort).
+    std::vector<int> pending_;
     bool pending_known_ = true;
 
     // Exclusive mode caches, valid while their generation matches.
     std::vector<std::pair<std::string, ColumnPlace>> columns_;  // few: searched in order
+    size_t next_column_ = 0;  // where the next search starts
     int columns_record_length_ = 0;
     uint64_t columns_generation_ = ~uint64_t{0};
     int64_t record_offset_ = -1;

@@ -442,7 +442,10 @@ int StorageEngine::RecordsetGetSelectedRowCount(int id, int& count) {
 #undef VARNLY_FORWARD_READ
 
 int StorageEngine::Rebuild(const char* path) {
-    return path != nullptr && Rebuilder(error_).Rebuild(path) ? 1 : 0;
+    Rebuilder rebuilder(error_);
+    const bool rebuilt = path != nullptr && rebuilder.Rebuild(path);
+    last_rebuild_unreadable_ = rebuilder.Unreadable();
+    return rebuilt ? 1 : 0;
 }
 
 int StorageEngine::ExportDatabase(const char* /*source*/, const char* /*target*/) { return 0; }

@@ -107,6 +107,9 @@ public:
     // Compacts the closed database at the path into fresh files. The old files
     // stay untouched until the new ones are complete.
     int Rebuild(const char* path);
+    // How many records the last Rebuild found in the data file but could not
+    // read, and so left out of the new files (see Rebuilder::Unreadable).
+    int LastRebuildUnreadable() const { return last_rebuild_unreadable_; }
 
     // The record layer, for the recordset operations and for tests.
     RecordStore& Records() { return records_; }
@@ -146,6 +149,7 @@ private:
 
     FailureDisplay* failure_display_ = nullptr;
     ErrorText error_{&failure_display_};
+    int last_rebuild_unreadable_ = 0;
     bool open_ = false;
     bool shared_ = false;
     Durability durability_ = Durability::kFull;

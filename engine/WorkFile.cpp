@@ -25,6 +25,7 @@ void WorkFile::Close() {
     platform::RemoveFile(path_);
     tail_.clear();
     tail_start_ = 0;
+    block_.clear();
 }
 
 bool WorkFile::FlushTail() {
@@ -55,8 +56,11 @@ bool WorkFile::WriteAt(int64_t offset, const char* data, size_t n) {
     }
     // The part before the tail goes to the file, the rest to memory.
     const size_t in_file = static_cast<size_t>(std::clamp<int64_t>(tail_start_ - offset, 0, static_cast<int64_t>(n)));
-    if (in_file > 0 && !file_->WriteAt(offset, data, in_file)) {
-        return false;
+    if (in_file > 0) {
+        block_.clear();  // it may hold the bytes this write changes
+        if (!file_->WriteAt(offset, data, in_file)) {
+            return false;
+        }
     }
     if (in_file < n) {
         std::memcpy(&tail_[static_cast<size_t>(offset + static_cast<int64_t>(in_file) - tail_start_)],
@@ -74,6 +78,9 @@ bool WorkFile::ReadAt(int64_t offset, char* out, size_t n) {
         return false;
     }
     const size_t in_file = static_cast<size_t>(std::clamp<int64_t>(tail_start_ - offset, 0, static_cast<int64_t>(n)));
+    if (in_file == n) {
+        return ReadThroughBlock(offset, out, n);
+    }
     if (in_file > 0 && !file_->ReadAt(offset, out, in_file)) {
         return false;
     }
@@ -82,6 +89,22 @@ bool WorkFile::ReadAt(int64_t offset, char* out, size_t n) {
                     &tail_[static_cast<size_t>(offset + static_cast<int64_t>(in_file) - tail_start_)],
                     n - in_file);
     }
+    return true;
+}
+
+bool WorkFile::ReadThroughBlock(int64_t offset, char* out, size_t n) {
+    const auto held = static_cast<int64_t>(block_.size());
+    if (offset < block_start_ || offset + static_cast<int64_t>(n) > block_start_ + held) {
+        const auto length = static_cast<size_t>(
+            std::min<int64_t>(std::max(n, kReadBlock), tail_start_ - offset));
+        block_.resize(length);
+        if (!file_->ReadAt(offset, block_.data(), length)) {
+            block_.clear();
+            return false;
+        }
+        block_start_ = offset;
+    }
+    std::memcpy(out, block_.data() + (offset - block_start_), n);
     return true;
 }
 

@@ -32,13 +32,20 @@ public:
 
 private:
     static constexpr size_t kTailLimit = 8 << 20;
+    // Reads from the file part go through a block of this size, since an
+    // update run reads the copies back one after another in file order.
+    static constexpr size_t kReadBlock = 256 << 10;
 
     bool FlushTail();
+    // Reads [offset, offset + n), which lies before the tail, through the block.
+    bool ReadThroughBlock(int64_t offset, char* out, size_t n);
 
     std::optional<platform::File> file_;
     std::string path_;
     std::string tail_;        // the bytes from tail_start_ to the end
     int64_t tail_start_ = 0;  // everything before it is in the file
+    std::string block_;       // a part of the file from block_start_, as last read
+    int64_t block_start_ = 0;
 };
 
 }  // namespace varnly::engine

@@ -40,14 +40,22 @@ std::string WrittenAt(const std::string& path) {
 
 }  // namespace
 
-QString DatabaseMaintenance::DamagedRebuildMessage(const std::vector<std::string>& findings) {
-    return QStringLiteral(
-               "The rebuild is complete, but the database was damaged: %1 problem(s) "
-               "were found before it, the first: %2\n\nRecords that could not be "
-               "read were not carried over. Check your data (qdmtool verify checks "
-               "the files) and restore the last backup if something is missing.")
-        .arg(findings.size())
-        .arg(Text(findings.front()));
+QString DatabaseMaintenance::DamagedRebuildMessage(const std::vector<std::string>& findings,
+                                                   int unreadable) {
+    QString text = QStringLiteral("The rebuild is complete, but the database was damaged: ");
+    if (!findings.empty()) {
+        text += QStringLiteral("%1 problem(s) were found before it, the first: %2\n\n")
+                    .arg(findings.size())
+                    .arg(Text(findings.front()));
+    }
+    if (unreadable == 0) {
+        return text + QStringLiteral("Every record could be read and was carried over.");
+    }
+    return text + QStringLiteral("%1 record(s) could not be read and were not carried over: "
+                                 "what they held is no longer in the database. Check your data "
+                                 "(qdmtool verify checks the files) and restore the last backup "
+                                 "if something is missing.")
+                      .arg(unreadable);
 }
 
 const char* const DatabaseMaintenance::kReplacedFolder = "before-restore";
@@ -110,8 +118,10 @@ bool DatabaseMaintenance::RebuildDatabase(const ClosePage& close_page) {
     engine::DatabaseVerifier verifier;
     const std::optional<std::vector<std::string>> findings = verifier.Verify(path);
     if (connection.Rebuild(path)) {
-        if (findings && !findings->empty()) {
-            messages.ShowMessage(DamagedRebuildMessage(*findings),
+        static const std::vector<std::string> kNoFindings;
+        const int unreadable = connection.RebuildUnreadableRecords();
+        if ((findings && !findings->empty()) || unreadable > 0) {
+            messages.ShowMessage(DamagedRebuildMessage(findings.value_or(kNoFindings), unreadable),
                                  QStringLiteral("Rebuild Completed With Damage"),
                                  ui::MessageButtons::Ok, ui::MessageIcon::Warning);
             return true;

@@ -40,8 +40,9 @@ public:
     // "Rebuild Database": brings the schema up to date on the open connection,
     // asks twice, closes the page, logs out (closing the connection) and
     // compacts the working database, keeping every live row it can read. A
-    // database the verifier finds damaged beforehand is reported as such
-    // after the rebuild (DamagedRebuildMessage), not as a plain success. False when the
+    // database the verifier finds damaged beforehand, or records the rebuild
+    // could not read, are reported after the rebuild (DamagedRebuildMessage),
+    // never as a plain success. False when the
     // user said No or the page refused (nothing changed then) or the rebuild
     // failed (logged out all the same).
     bool RebuildDatabase(const ClosePage& close_page = {});
@@ -58,8 +59,10 @@ public:
     // changes nothing.
     bool RestoreFrom(const std::string& folder, const ClosePage& close_page = {});
     // What a rebuild of a damaged database says: how many problems the
-    // verifier found and the first of them.
-    static QString DamagedRebuildMessage(const std::vector<std::string>& findings);
+    // verifier found and the first of them, and how many records could not
+    // be read and were left out (`unreadable`).
+    static QString DamagedRebuildMessage(const std::vector<std::string>& findings,
+                                         int unreadable);
 
     // The native path of kReplacedFolder beside the working database.
     std::string ReplacedFolder() const;

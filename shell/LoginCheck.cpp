@@ -9,6 +9,8 @@
 #include "model/PasswordHash.h"
 #include "model/ScopedRecordset.h"
 #include "model/YesNo.h"
+#include "platform/PathMapping.h"
+#include "shell/DatabaseOpenFailure.h"
 #include "ui/MessageService.h"
 
 namespace varnly::shell {
@@ -44,8 +46,19 @@ const char* const LoginCheck::kUnreadableUsers =
     "verify\" on the database's data file to see what is wrong, then restore a backup or "
     "rebuild the database.";
 
-LoginCheck::LoginCheck(dbaccess::DatabaseConnection& connection, std::string bootstrap_hash)
-    : connection_(connection), bootstrap_hash_(Trimmed(bootstrap_hash)) {}
+std::string LoginCheck::DamagedText(const std::string& data_path, const std::string& engine_text) {
+    return "The database file " + DatabaseOpenFailure::Shown(data_path) +
+           " is damaged: the list of users cannot be read from it. Run \"qdmtool verify " +
+           platform::MapPath(data_path) +
+           "\" to see what is wrong, then restore a backup or rebuild the database." +
+           (engine_text.empty() ? "" : "\n\n(" + engine_text + ")");
+}
+
+LoginCheck::LoginCheck(dbaccess::DatabaseConnection& connection, std::string bootstrap_hash,
+                       std::string data_path)
+    : connection_(connection),
+      bootstrap_hash_(Trimmed(bootstrap_hash)),
+      data_path_(std::move(data_path)) {}
 
 std::optional<LoginGrant> LoginCheck::Check(std::string_view user_name,
                                             std::string_view password) {
@@ -71,6 +84,12 @@ std::optional<LoginGrant> LoginCheck::Check(std::string_view user_name,
         }
         // The engine's text names only the step that failed: say what it
         // means for the user and what to do.
+        if (!data_path_.empty()) {
+            ui::Messages().ShowMessage(QString::fromStdString(DamagedText(data_path_, text)),
+                                       QString::fromLatin1(kDamagedCaption), ui::MessageButtons::Ok,
+                                       ui::MessageIcon::Error);
+            return std::nullopt;
+        }
         Show(QString::fromStdString(text) + QString::fromUtf8(kUnreadableUsers),
              QStringLiteral("Error looking up user profile."));
         return std::nullopt;

@@ -35,15 +35,25 @@ struct LoginGrant {
 class LoginCheck {
 public:
     // `bootstrap_hash` is the stored hash of the bootstrap administrator
-    // password, empty when it is disabled.
-    LoginCheck(dbaccess::DatabaseConnection& connection, std::string bootstrap_hash);
+    // password, empty when it is disabled. `data_path` is the data file of a
+    // local database, as configured (empty over a server, whose files this
+    // program does not see): a user list that cannot be read there is
+    // reported as that file being damaged.
+    LoginCheck(dbaccess::DatabaseConnection& connection, std::string bootstrap_hash,
+               std::string data_path = {});
 
     // Nothing when the login is refused (the reason was shown).
     std::optional<LoginGrant> Check(std::string_view user_name, std::string_view password);
 
     static constexpr const char* kAdministrator = "ADMIN";
-    // Follows the engine's text when the employee table cannot be opened.
+    // Follows the engine's text when the employee table of a database on a
+    // server cannot be opened.
     static const char* const kUnreadableUsers;
+    // The caption when the employee table of a local database cannot be
+    // opened.
+    static constexpr const char* kDamagedCaption = "Damaged database";
+    // Its text for a data file (as configured).
+    static std::string DamagedText(const std::string& data_path, const std::string& engine_text);
 
 private:
     std::optional<LoginGrant> LoadAccessCode(const std::string& access_code_no,
@@ -53,6 +63,7 @@ private:
 
     dbaccess::DatabaseConnection& connection_;
     std::string bootstrap_hash_;
+    std::string data_path_;
 };
 
 }  // namespace varnly::shell

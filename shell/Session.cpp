@@ -15,7 +15,8 @@ bool Session::Connect(const Configuration& configuration, ConnectionProcedure::H
 std::optional<LoginGrant> Session::CheckLogin(const Configuration& configuration,
                                               std::string_view user_name,
                                               std::string_view password) {
-    return LoginCheck(connection_, configuration.BootstrapAdministratorPasswordHash())
+    return LoginCheck(connection_, configuration.BootstrapAdministratorPasswordHash(),
+                      connection_.IsNetwork() ? std::string() : configuration.LocalDatabaseFile())
         .Check(user_name, password);
 }
 

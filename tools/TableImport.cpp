@@ -26,6 +26,11 @@ std::string Upper(std::string_view text) {
     return upper;
 }
 
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
@@ -86,20 +91,20 @@ bool TableImport::Fail(std::string text) {
 bool TableImport::Run(std::string_view csv, const std::optional<std::string>& key_column) {
     error_.clear();
     added_ = updated_ = 0;
-    CsvReader reader;
-    std::optional<std::vector<CsvRecord>> records = reader.Read(csv);
-    if (!records) return Fail(reader.Error());
-    if (records->empty()) return Fail("line 1: no header row");
+    CsvReader reader(csv);
+    CsvRecord record;
+    if (!reader.Next(record)) {
+        return Fail(reader.Error().empty() ? "line 1: no header row" : reader.Error());
+    }
 
     // The header: each name to its column.
-    const CsvRecord& header = records->front();
     std::vector<const Column*> targets;
-    for (size_t f = 0; f < header.fields.size(); ++f) {
-        const std::string wanted = Upper(Trimmed(header.fields[f]));
+    for (size_t f = 0; f < record.fields.size(); ++f) {
+        const std::string wanted = Upper(Trimmed(record.fields[f]));
         const auto found = std::find_if(columns_.begin(), columns_.end(),
                                         [&](const Column& c) { return Upper(c.name) == wanted; });
         if (found == columns_.end()) {
-            return Fail("line 1, column " + std::to_string(f + 1) + " (" + header.fields[f] +
+            return Fail("line 1, column " + std::to_string(f + 1) + " (" + record.fields[f] +
                         "): no such column in table " + table_);
         }
         targets.push_back(&*found);
@@ -120,39 +125,16 @@ bool TableImport::Run(std::string_view csv, const std::optional<std::string>& ke
         if (Upper(candidate.table) == Upper(table_)) numbered = &candidate;
     }
     const int number_field = numbered ? field_of(std::string(numbered->column)) : -1;
-
-    // Every value converted and checked before anything is written.
-    for (size_t r = 1; r < records->size(); ++r) {
-        CsvRecord& record = (*records)[r];
-        if (record.fields.size() != targets.size()) {
-            return Fail("line " + std::to_string(record.line) + ", column " +
-                        std::to_string(std::min(record.fields.size(), targets.size()) + 1) +
-                        ": the line has " + std::to_string(record.fields.size()) +
-                        " fields, the header " + std::to_string(targets.size()));
-        }
-        for (size_t f = 0; f < targets.size(); ++f) {
-            const std::string where = "line " + std::to_string(record.line) + ", column " +
-                                      std::to_string(f + 1) + " (" + targets[f]->name + ")";
-            std::optional<std::string> stored = model::Utf8ToStored(record.fields[f]);
-            if (!stored) {
-                return Fail(where + ": holds a character the code page cannot store");
-            }
-            if (static_cast<int>(stored->size()) > targets[f]->length) {
-                return Fail(where + ": " + std::to_string(stored->size()) +
-                            " characters, longer than the column's " +
-                            std::to_string(targets[f]->length));
-            }
-            record.fields[f] = std::move(*stored);
-        }
-    }
+    const std::string number_column = numbered ? std::string(numbered->column) : std::string();
 
     model::ScopedRecordset rows(connection_);
-    if (!rows.Open(table_)) {
-        std::string text;
-        connection_.RecordsetGetLastError(rows.Id(), text);
-        return Fail(text.empty() ? "cannot open table " + table_ : text);
-    }
     const int id = rows.Id();
+    const auto engine_failure = [&](const std::string& otherwise) {
+        std::string text;
+        connection_.RecordsetGetLastError(id, text);
+        return Fail(text.empty() ? otherwise : text);
+    };
+    if (!rows.Open(table_)) return engine_failure("cannot open table " + table_);
     // Stored rows by key value, read once.
     std::map<std::string, int> stored_keys;
     if (key_column) {
@@ -163,76 +145,107 @@ bool TableImport::Run(std::string_view csv, const std::optional<std::string>& ke
             }
         }
     }
-    std::vector<int> bookmarks(records->size(), 0);  // 0: a new row
-    long long unnumbered = 0;
+
+    // Each record is checked, converted and set into the recordset as it is
+    // read. Nothing reaches the table before the one update at the end, so a
+    // fault anywhere in the file leaves it as it was.
+    std::vector<int> unnumbered;  // new rows that get the next numbers
     long long highest = 0;
-    for (size_t r = 1; r < records->size(); ++r) {
-        const CsvRecord& record = (*records)[r];
+    bool key_columns_checked = false;
+    while (reader.Next(record)) {
+        const std::string line = std::to_string(record.line);
+        if (record.fields.size() != targets.size()) {
+            return Fail("line " + line + ", column " +
+                        std::to_string(std::min(record.fields.size(), targets.size()) + 1) +
+                        ": the line has " + std::to_string(record.fields.size()) +
+                        " fields, the header " + std::to_string(targets.size()));
+        }
+        const auto where = [&](size_t f) {
+            return "line " + line + ", column " + std::to_string(f + 1) + " (" +
+                   targets[f]->name + ")";
+        };
+        for (size_t f = 0; f < targets.size(); ++f) {
+            std::string& field = record.fields[f];
+            // Plain ASCII is stored as it is; only other text needs converting.
+            if (!IsAscii(field)) {
+                std::optional<std::string> stored = model::Utf8ToStored(field);
+                if (!stored) {
+                    return Fail(where(f) + ": holds a character the code page cannot store");
+                }
+                field = std::move(*stored);
+            }
+            if (static_cast<int>(field.size()) > targets[f]->length) {
+                return Fail(where(f) + ": " + std::to_string(field.size()) +
+                            " characters, longer than the column's " +
+                            std::to_string(targets[f]->length));
+            }
+        }
+
+        int bookmark = 0;
         if (key_column) {
             const auto found = stored_keys.find(Upper(Trimmed(record.fields[key_field])));
-            if (found != stored_keys.end()) {
-                bookmarks[r] = found->second;
-                continue;
+            if (found != stored_keys.end()) bookmark = found->second;
+        }
+        const bool update = bookmark != 0;
+        bool needs_number = false;
+        if (!update) {
+            if (!key_columns_checked) {
+                for (const Column& column : columns_) {
+                    if (column.key && field_of(column.name) < 0 &&
+                        !(numbered && Upper(column.name) == Upper(numbered->column))) {
+                        return Fail("line 1: the key column " + column.name +
+                                    " is missing, and new rows cannot be added without it");
+                    }
+                }
+                key_columns_checked = true;
+            }
+            // A new row needs a value in every key column the file gives (the
+            // number column is filled in below).
+            for (size_t f = 0; f < targets.size(); ++f) {
+                if (targets[f]->key && static_cast<int>(f) != number_field &&
+                    Trimmed(record.fields[f]).empty()) {
+                    return Fail(where(f) + ": a key column may not be empty");
+                }
+            }
+            const bool has_number =
+                number_field >= 0 && !Trimmed(record.fields[number_field]).empty();
+            needs_number = numbered && !has_number;
+            if (has_number) {
+                highest = std::max(highest, model::TextToInteger(record.fields[number_field]));
             }
         }
-        const bool has_number =
-            number_field >= 0 && !Trimmed(record.fields[number_field]).empty();
-        if (numbered && !has_number) ++unnumbered;
-        if (has_number) {
-            highest = std::max(highest, model::TextToInteger(record.fields[number_field]));
-        }
-        // A new row needs a value in every key column the file gives (the
-        // number column is filled in below).
-        for (size_t f = 0; f < targets.size(); ++f) {
-            if (targets[f]->key && static_cast<int>(f) != number_field &&
-                Trimmed(record.fields[f]).empty()) {
-                return Fail("line " + std::to_string(record.line) + ", column " +
-                            std::to_string(f + 1) + " (" + targets[f]->name +
-                            "): a key column may not be empty");
-            }
-        }
-    }
-    const bool adds = std::count(bookmarks.begin() + 1, bookmarks.end(), 0) > 0;
-    for (const Column& column : columns_) {
-        if (adds && column.key && field_of(column.name) < 0 &&
-            !(numbered && Upper(column.name) == Upper(numbered->column))) {
-            return Fail("line 1: the key column " + column.name +
-                        " is missing, and new rows cannot be added without it");
-        }
-    }
-    long long next_number = 0;
-    if (numbered && (unnumbered > 0 || highest > 0)) {
-        const std::optional<long long> first =
-            ReserveNumbers(connection_, numbered->key, unnumbered, highest);
-        if (!first) return Fail(std::string("cannot issue numbers of ") + numbered->key);
-        next_number = *first;
-    }
 
-    for (size_t r = 1; r < records->size(); ++r) {
-        const CsvRecord& record = (*records)[r];
-        const bool update = bookmarks[r] != 0;
-        if (update ? !connection_.RecordsetSetBookmark(id, bookmarks[r]) : !rows.AddRow()) {
-            std::string text;
-            connection_.RecordsetGetLastError(id, text);
-            return Fail(text);
+        if (update ? !connection_.RecordsetSetBookmark(id, bookmark)
+                   : !connection_.RecordsetAddRow(id)) {
+            return engine_failure("cannot add line " + line);
         }
         for (size_t f = 0; f < targets.size(); ++f) {
-            std::string value = record.fields[f];
-            if (!update && static_cast<int>(f) == number_field && Trimmed(value).empty()) {
-                value = std::to_string(next_number++);
+            if (!connection_.RecordsetSetFieldValue(id, targets[f]->name, record.fields[f])) {
+                return engine_failure("cannot store " + where(f));
             }
-            rows.Set(targets[f]->name, value);
         }
-        if (!update && numbered && number_field < 0) {
-            rows.Set(numbered->column, std::to_string(next_number++));
+        if (needs_number && !connection_.RecordsetGetBookmark(id, bookmark)) {
+            return engine_failure("cannot number line " + line);
         }
+        if (needs_number) unnumbered.push_back(bookmark);
         ++(update ? updated_ : added_);
     }
-    if (!rows.Update()) {
-        std::string text;
-        connection_.RecordsetGetLastError(id, text);
-        return Fail(text);
+    if (!reader.Error().empty()) return Fail(reader.Error());
+
+    if (numbered && (!unnumbered.empty() || highest > 0)) {
+        const std::optional<long long> first = ReserveNumbers(
+            connection_, numbered->key, static_cast<long long>(unnumbered.size()), highest);
+        if (!first) return Fail(std::string("cannot issue numbers of ") + numbered->key);
+        long long next_number = *first;
+        for (const int bookmark : unnumbered) {
+            if (!connection_.RecordsetSetBookmark(id, bookmark) ||
+                !connection_.RecordsetSetFieldValue(id, number_column,
+                                                    std::to_string(next_number++))) {
+                return engine_failure("cannot number the new rows");
+            }
+        }
     }
+    if (!rows.Update()) return engine_failure("cannot store the rows");
     return true;
 }
 

@@ -483,7 +483,19 @@ int ToolCommands::Location(const ToolCommand& command) {
 }
 
 int ToolCommands::Rebuild(const ToolCommand& command) {
-    return engine_.Rebuild(command.database.c_str()) != 0 ? 0 : EngineFailure("rebuild failed");
+    if (engine_.Rebuild(command.database.c_str()) == 0) {
+        return EngineFailure("rebuild failed");
+    }
+    const int lost = engine_.LastRebuildUnreadable();
+    if (lost == 0) {
+        return 0;
+    }
+    // The new files are complete, but without the rows that could not be
+    // read: that is no success.
+    return Failure(command.database + ": rebuilt, but " + std::to_string(lost) +
+                   (lost == 1 ? " record could not be read and was"
+                              : " records could not be read and were") +
+                   " left out; restore a backup if they are missed");
 }
 
 int ToolCommands::Verify(const ToolCommand& command) {

@@ -155,6 +155,47 @@ TEST_F(RebuildTest, MarkerTextInsideAValueIsNotARecord) {
     EXPECT_EQ(ReadFileBytes(data_path_).size(), 2u * (89 + kCustomerLength));
 }
 
+TEST_F(RebuildTest, RecordsThatCannotBeReadAreCountedAndLeftOut) {
+    constexpr size_t kRecord = 89 + kCustomerLength;
+    const struct {
+        const char* damage;
+        size_t at;             // where in the data file the bytes go
+        std::string bytes;     // written there; empty: the file is cut there
+        int unreadable;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"none", 0, "[QDM123]", 0, {"1:Ada:Leeds", "2:Bo:York", "3:Cy:Bath"}},
+        {"the second record's table name", kRecord + 10, "custXmers", 1,
+         {"1:Ada:Leeds", "3:Cy:Bath"}},
+        {"the second record's length", kRecord + 78, "99999999999", 1,
+         {"1:Ada:Leeds", "3:Cy:Bath"}},
+        {"the file cut inside the third record", 2 * kRecord + 100, "", 1,
+         {"1:Ada:Leeds", "2:Bo:York"}},
+    };
+    AddCustomers({{"1", "Ada", "Leeds"}, {"2", "Bo", "York"}, {"3", "Cy", "Bath"}});
+    engine_.CloseDatabase();
+    const std::string intact = ReadFileBytes(data_path_);
+    const std::string definitions = ReadFileBytes(DefinitionPath());
+    const std::string index = ReadFileBytes(IndexPath());
+    for (const auto& c : cases) {
+        std::string data = intact;
+        if (c.bytes.empty()) {
+            data.resize(c.at);
+        } else {
+            data.replace(c.at, c.bytes.size(), c.bytes);
+        }
+        std::ofstream(data_path_, std::ios::binary | std::ios::trunc) << data;
+        std::ofstream(DefinitionPath(), std::ios::binary | std::ios::trunc) << definitions;
+        std::ofstream(IndexPath(), std::ios::binary | std::ios::trunc) << index;
+
+        ASSERT_EQ(engine_.Rebuild(data_path_.c_str()), 1) << c.damage << ": " << LastError(engine_);
+        EXPECT_EQ(engine_.LastRebuildUnreadable(), c.unreadable) << c.damage;
+        Open(engine_, 0);
+        EXPECT_EQ(Customers(), c.kept) << c.damage;
+        engine_.CloseDatabase();
+    }
+}
+
 TEST_F(RebuildTest, DroppedColumnsLeaveRecordsAndDefinitions) {
     AddCustomers({{"1", "Ada", "Leeds"}});
     engine_.CloseDatabase();

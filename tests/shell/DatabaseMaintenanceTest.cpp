@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "engine/Verifier.h"
@@ -247,30 +248,61 @@ TEST_F(DatabaseMaintenanceTest, RebuildKeepsEveryRowAndLogsOut) {
     EXPECT_TRUE(VerifyWorking().empty());
 }
 
-TEST_F(DatabaseMaintenanceTest, RebuildOfADamagedDatabaseSaysSoInsteadOfDone) {
-    {
-        // One index entry of department 2 made to name department 7: the
-        // verifier finds the damage.
-        const std::string index = DatabaseFileSet::Of(kStore).Paths()[2];
-        std::string bytes = Bytes(index);
-        const std::string key = "identitydeptno          2";
-        const size_t at = bytes.find(key);
-        ASSERT_NE(at, std::string::npos);
-        bytes[at + key.size() - 1] = '7';
-        std::ofstream(index, std::ios::binary | std::ios::trunc) << bytes;
+TEST_F(DatabaseMaintenanceTest, RebuildOfADamagedDatabaseSaysWhatItCouldNotCarryOver) {
+    // Changes the bytes of one of the working database's files.
+    using Damage = std::function<void(std::string& bytes)>;
+    const struct {
+        const char* damage;
+        size_t file;
+        Damage change;
+        const char* says;
+        const char* departments;
+    } cases[] = {
+        {"an index entry of department 2 names department 7", 2,
+         [](std::string& bytes) {
+             const std::string key = "identitydeptno          2";
+             const size_t at = bytes.find(key);
+             ASSERT_NE(at, std::string::npos);
+             bytes[at + key.size() - 1] = '7';
+         },
+         "Every record could be read and was carried over.", "1;2;3;"},
+        {"department 2's record names a table that does not exist", 0,
+         [](std::string& bytes) {
+             const size_t header = bytes.rfind("[QDM123]", bytes.find("Dept2"));
+             ASSERT_NE(header, std::string::npos);
+             ASSERT_EQ(bytes.compare(header + 10, 10, "department"), 0);
+             bytes[header + 15] = 'X';
+         },
+         "1 record(s) could not be read and were not carried over: what they held is no longer "
+         "in the database.",
+         "1;3;"},
+    };
+    const DatabaseFileSet working = DatabaseFileSet::Of(kStore);
+    const auto intact = AllBytes(working);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        for (size_t file = 0; file < intact.size(); ++file) {
+            std::string bytes = intact[file];
+            if (file == c.file) c.change(bytes);
+            std::ofstream(working.Paths()[file], std::ios::binary | std::ios::trunc) << bytes;
+        }
         ASSERT_FALSE(VerifyWorking().empty());
+        ASSERT_TRUE(session_.Connect(configuration_));
+        session_.LogIn({"7", PermissionSet::All()}, configuration_);
+        messages_.Clear();
+        messages_.Press(MessageAnswer::Yes).Press(MessageAnswer::Yes).Press(MessageAnswer::Ok);
+        EXPECT_TRUE(maintenance_.RebuildDatabase([] { return true; }));
+        const auto boxes = messages_.MessageBoxes();
+        ASSERT_EQ(boxes.size(), 3u);
+        EXPECT_EQ(boxes[2].caption, "Rebuild Completed With Damage");
+        EXPECT_EQ(boxes[2].icon, ui::MessageIcon::Warning);
+        const std::string text = boxes[2].text.toStdString();
+        EXPECT_EQ(text.rfind("The rebuild is complete, but the database was damaged: ", 0), 0u)
+            << text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_EQ(Departments(), c.departments);
+        EXPECT_TRUE(VerifyWorking().empty());
     }
-    ASSERT_TRUE(session_.Connect(configuration_));
-    session_.LogIn({"7", PermissionSet::All()}, configuration_);
-    messages_.Press(MessageAnswer::Yes).Press(MessageAnswer::Yes).Press(MessageAnswer::Ok);
-    EXPECT_TRUE(maintenance_.RebuildDatabase([] { return true; }));
-    const auto boxes = messages_.MessageBoxes();
-    ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[2].caption, "Rebuild Completed With Damage");
-    EXPECT_EQ(boxes[2].icon, ui::MessageIcon::Warning);
-    EXPECT_TRUE(boxes[2].text.startsWith("The rebuild is complete, but the database was damaged: "))
-        << boxes[2].text.toStdString();
-    EXPECT_TRUE(VerifyWorking().empty());
 }
 
 TEST_F(DatabaseMaintenanceTest, RebuildBackupAndRestoreInNetworkModeSaySoAndChangeNothing) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "model/LocationText.h"
 #include "model/PasswordHash.h"
 #include "platform/FileSystem.h"
@@ -177,6 +180,44 @@ TEST_F(LoginCheckFailureTest, AnUnreadableUserListIsExplained) {
         << boxes[0].text.toStdString();
     EXPECT_GT(boxes[0].text.size(), QString(LoginCheck::kUnreadableUsers).size())
         << "the engine's text comes first";
+}
+
+TEST_F(LoginCheckFailureTest, ALocalDatabaseWhoseUserListCannotBeReadIsReportedAsDamaged) {
+    ASSERT_TRUE(platform::MakeFolder(root_.File("c/varnly")));
+    CreateShopDatabase();
+    {
+        // The employee table's name garbled in the definitions file: the
+        // database opens, the user list does not.
+        const std::string path = root_.File("c/varnly/varnly.qdf");
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        const std::string name("\0\0employee\0", 11);
+        size_t garbled = 0;
+        for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) {
+            bytes[at + 5] = 'X';
+            ++garbled;
+        }
+        ASSERT_GT(garbled, 0u);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    dbaccess::DatabaseConnection connection;
+    ASSERT_EQ(connection.OpenDatabase(Configuration::kDefaultDatabaseFile, "VARNLY"), 1);
+    EXPECT_FALSE(LoginCheck(connection, "", Configuration::kDefaultDatabaseFile)
+                     .Check("clerk", "secret"));
+    const auto boxes = messages_.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Damaged database");
+    EXPECT_EQ(boxes[0].icon, ui::MessageIcon::Error);
+    const std::string native = root_.File("c/varnly/varnly.qdb");
+    const std::string text = boxes[0].text.toStdString();
+    EXPECT_EQ(text.rfind("The database file " + std::string(Configuration::kDefaultDatabaseFile) +
+                             " (" + native + ") is damaged: the list of users cannot be read",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("Run \"qdmtool verify " + native + "\""), std::string::npos) << text;
+    connection.Disconnect();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LoginCheckTest, ::testing::Values(Mode::Local, Mode::Network),

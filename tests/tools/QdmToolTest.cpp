@@ -387,6 +387,24 @@ TEST_F(QdmToolTest, RebuildKeepsTheLiveRowsAndVerifiesClean) {
     EXPECT_EQ(Ok({"count", db_, "customers", "--where", "id", ">", "1"}), "3\n");
 }
 
+TEST_F(QdmToolTest, RebuildOfADamagedRecordSaysHowManyRecordsItLeftOut) {
+    MakeCustomers();
+    InsertCustomers();
+    // Record 2's table name, behind its 8-byte marker and 2 more bytes.
+    {
+        std::fstream data(db_, std::ios::in | std::ios::out | std::ios::binary);
+        data.seekp(150 + 10 + 3);
+        data.put('X');
+    }
+    const Result result = Run({"rebuild", db_});
+    EXPECT_EQ(result.status, 1) << "a loss is no success";
+    EXPECT_NE(result.err.find(": rebuilt, but 1 record could not be read and was left out"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(Ok({"verify", db_}), "");
+    EXPECT_EQ(Ok({"count", db_, "customers"}), "3\n");
+}
+
 // A loopback port that nothing listens on: bound, read and released again.
 int UnusedPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
