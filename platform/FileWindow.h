@@ -22,10 +22,9 @@ namespace varnly::platform {
 // A window never shows bytes at or past the limit its caller gave when the
 // window was mapped or last grown: the length the caller knows the file to
 // have, which must never shrink while windows are mapped (Release() first).
-// A mapped page beyond the file's real end must never be touched, so a file
-// may be read this way only while nobody else can cut it short: one held
-// exclusively, or a shared file that others shorten only while its reader
-// does not read (its reader then learns the new length and calls Release()).
+// A mapped page beyond the file's real end must never be touched, so only a
+// file that nobody else can cut short (one held exclusively) may be read
+// this way.
 class FileWindow {
 public:
     // Windows start on multiples of span and reach at least overlap bytes
