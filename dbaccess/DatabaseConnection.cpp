@@ -453,11 +453,14 @@ int DatabaseConnection::RecordsetGetFieldValue(int id, const std::string& column
         return 0;
     }
     if (!network_) {
-        std::string read;
-        if (!engine_.RecordsetGetFieldValue(id, column.c_str(), read)) {
+        // The engine sets the value only when it succeeds; reading into it
+        // keeps the caller's buffer for the next field.
+        if (!engine_.RecordsetGetFieldValue(id, column.c_str(), value)) {
             return 0;
         }
-        value = FromBuffer(std::move(read));
+        if (value.size() > kLocalTextBuffer - 1) {
+            value.resize(kLocalTextBuffer - 1);
+        }
         return 1;
     }
     const std::optional<Fields> reply = Call(wire::kGetFieldValue, {Int(id), column});

@@ -118,6 +118,7 @@ RecordStore::RecordStore(Catalog& catalog, IndexFile& index, ErrorText& engine_e
 
 bool RecordStore::Open(const std::string& path, bool shared) {
     mapped_.Release();
+    shared_limit_ = -1;
     window_length_ = 0;
     last_read_ = read_end_ = -1;
     held_back_.clear();
@@ -129,6 +130,7 @@ bool RecordStore::Open(const std::string& path, bool shared) {
 
 void RecordStore::Reload() {
     mapped_.Release();
+    shared_limit_ = -1;
     window_length_ = 0;
     last_read_ = read_end_ = -1;
     ++generation_;
@@ -756,14 +758,34 @@ void RecordStore::BeginScan(int first, int last) {
     window_length_ = 0;
     scan_first_ = std::max(0, first);
     scan_last_ = std::max(scan_first_, last);
+    if (shared_ && file_) {
+        // Other processes append to the file; it shrinks only when a change
+        // is undone, which happens while no reader reads. Windows mapped
+        // before it shrank may reach past its end, and must go.
+        const int64_t length = file_->Length();
+        if (length < shared_limit_) {
+            mapped_.Release();
+        }
+        shared_limit_ = length;
+    }
+}
+
+const char* RecordStore::HeldForScan(int64_t offset, size_t n) const {
+    if (shared_ && offset + static_cast<int64_t>(n) > shared_limit_) {
+        return nullptr;
+    }
+    return mapped_.Held(offset, n);
 }
 
 const char* RecordStore::ScanBytes(int64_t offset, size_t n, bool forward, bool at_header) {
-    if (!shared_) {
-        if (const char* held = mapped_.Held(offset, n)) {
+    // Both modes walk through mapped windows: the mappings share the page
+    // cache, so they show the writes of other processes as well. In shared
+    // mode only up to the length the file had when the walk began.
+    if (!shared_ || shared_limit_ >= 0) {
+        if (const char* held = HeldForScan(offset, n)) {
             return held;
         }
-        if (const char* bytes = mapped_.View(*file_, offset, n, end_)) {
+        if (const char* bytes = mapped_.View(*file_, offset, n, shared_ ? shared_limit_ : end_)) {
             return bytes;
         }
     }
@@ -798,7 +820,7 @@ RecordStore::ScanResult RecordStore::ScanRecord(int64_t offset, RecordHeader& he
     if (!file_ || offset < 0) {
         return ScanResult::kUnreadable;
     }
-    const char* header_bytes = shared_ ? nullptr : mapped_.Held(offset, RecordHeader::kSize);
+    const char* header_bytes = HeldForScan(offset, RecordHeader::kSize);
     if (header_bytes == nullptr) {
         header_bytes = ScanBytes(offset, RecordHeader::kSize, forward, true);
     }
@@ -814,14 +836,14 @@ RecordStore::ScanResult RecordStore::ScanRecord(int64_t offset, RecordHeader& he
         return ScanResult::kNoData;
     }
     const int64_t data_start = offset + static_cast<int64_t>(RecordHeader::kSize);
-    const char* record = shared_ ? nullptr : mapped_.Held(data_start, static_cast<size_t>(length));
+    const char* record = HeldForScan(data_start, static_cast<size_t>(length));
     if (record == nullptr) {
         record = ScanBytes(data_start, static_cast<size_t>(length), forward, false);
     }
     if (record == nullptr) {
         return ScanResult::kNoData;  // the file ends early
     }
-    if (!shared_) {
+    {
         // A walk stalls on each record it reaches, as the next offset is only
         // known from the header before it: ask for a record a few places on
         // in time (its header and the part of its data the walk looks at),
@@ -830,7 +852,7 @@ RecordStore::ScanResult RecordStore::ScanRecord(int64_t offset, RecordHeader& he
         constexpr int64_t kLine = 64;
         const int64_t step = static_cast<int64_t>(RecordHeader::kSize) + length;
         const int64_t ahead = forward ? offset + kRecordsAhead * step : offset - kRecordsAhead * step;
-        if (const char* bytes = mapped_.Held(ahead, static_cast<size_t>(step))) {
+        if (const char* bytes = HeldForScan(ahead, static_cast<size_t>(step))) {
             __builtin_prefetch(bytes);
             __builtin_prefetch(bytes + RecordHeader::kSize - 1);
             const int64_t first = static_cast<int64_t>(RecordHeader::kSize) + scan_first_;

@@ -135,6 +135,9 @@ private:
     // in exclusive mode, else read into the scan window; null when the file
     // does not hold them all.
     const char* ScanBytes(int64_t offset, size_t n, bool forward, bool at_header);
+    // The bytes when the window used last holds them (in shared mode, only
+    // below the file's length at the start of the walk); null otherwise.
+    const char* HeldForScan(int64_t offset, size_t n) const;
     // Reads a record header, from the mapped window when it holds it.
     bool ReadHeaderAt(int64_t offset, RecordHeader& header);
 
@@ -158,12 +161,13 @@ private:
     std::vector<char> window_;
     int64_t window_start_ = 0;
     int64_t window_length_ = 0;
-    // Exclusive mode: the file mapped around the latest walks, up to some
-    // 64 MB, so that a second walk over a table (a sort after an open) finds
-    // it mapped; it stays current as this engine writes, since the mappings
-    // share the page cache.
+    // The file mapped around the latest walks, up to some 64 MB, so that a
+    // second walk over a table (a sort after an open) finds it mapped; it
+    // stays current as this and other engines write, since the mappings share
+    // the page cache. Exclusive mode also reads lone records through it.
     static constexpr size_t kMappedWindows = 60;
     platform::FileWindow mapped_{size_t{1} << 20, size_t{64} << 10, kMappedWindows};
+    int64_t shared_limit_ = -1;  // shared mode: the file's length when the walk began
     int scan_first_ = 0;       // the part of the data the walk looks at
     int scan_last_ = format::kMaxRecordLength;
     int64_t last_read_ = -1;   // where the latest read of a record began

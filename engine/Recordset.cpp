@@ -72,7 +72,12 @@ bool Recordset::CheckCurrentRow(const CheckTexts& texts, ResultRow& row) {
 
 int Recordset::FindReachable(int from, int to, int step) {
     ResultRow row;
+    int64_t record = 0;
     for (int n = from; step > 0 ? n <= to : n >= to; n += step) {
+        // A row as the open made it is reachable without being read.
+        if (rows_ && rows_->PlainRecordOffset(n, record)) {
+            return n;
+        }
         if (!ReadRow(n, row)) {
             return -1;
         }
@@ -87,12 +92,13 @@ void Recordset::ReleaseRowLocks() {
     if (!engine_.IsShared() || !rows_) {
         return;
     }
-    ResultRow row;
-    for (int n = 1; n <= rows_->RowCount(); ++n) {
-        if (ReadRow(n, row) && row.IsHeaderLocked() && row.LockOffset() >= 0) {
+    // In the order the rows are stored: a sort need not be worked out for
+    // this, and rows a sort left out give their locks back too.
+    rows_->ForEachMadeRow([this](const ResultRow& row) {
+        if (row.IsHeaderLocked() && row.LockOffset() >= 0) {
             engine_.records_.UnlockRecordHeader(row.LockOffset());
         }
-    }
+    });
 }
 
 bool Recordset::WriteRow(int n, const ResultRow& in) {
@@ -471,11 +477,25 @@ int Recordset::GetFieldValue(const char* column, std::string& value) {
     if (column == nullptr) {
         return 0;
     }
-    ResultRow row;
-    if (!CheckCurrentRow({"RecordsetGetFieldValue: Database not open!", "RecordsetGetFieldValue: Recordset not open",
-                          "RecordsetGetFieldValue: Current record not set!", "RecordsetGetFieldValue: Current record not set"},
-                         row)) {
+    if (!CheckOpen({"RecordsetGetFieldValue: Database not open!", "RecordsetGetFieldValue: Recordset not open"})) {
         return 0;
+    }
+    if (current_ < 1) {
+        return Fail("RecordsetGetFieldValue: Current record not set!");
+    }
+    // A row as the open made it names its record and has no copy: it need
+    // not be read (reports read several fields of many such rows).
+    int64_t record = -1;
+    int64_t work_copy = -1;
+    bool is_new = false;
+    if (!rows_->PlainRecordOffset(current_, record)) {
+        ResultRow row;
+        if (!ReadRow(current_, row)) {
+            return Fail("RecordsetGetFieldValue: Current record not set");
+        }
+        record = row.RecordOffset();
+        work_copy = row.WorkCopy();
+        is_new = row.IsNew();
     }
     const std::string_view name = ColumnArgument(column);
     ColumnPlace place;
@@ -487,25 +507,25 @@ int Recordset::GetFieldValue(const char* column, std::string& value) {
     if (lookup == ColumnLookup::kNoColumn || place.dropped) {
         return Fail("RecordsetGetFieldValue: Invalid column name: " + std::string(name));
     }
-    if (place.length == 0) {
-        return 1;
-    }
     const int column_end = place.offset + place.length;
-    std::string bytes;
-    if (row.WorkCopy() >= 0) {
+    std::string_view field;
+    if (place.length == 0) {
+        // nothing to read
+    } else if (work_copy >= 0) {
         if (column_end > definition_length) {
             return Fail("Unable to read column value");
         }
         if (column_end <= record_length_) {
-            bytes.resize(static_cast<size_t>(place.length));
-            if (!engine_.work_file_.ReadAt(row.WorkCopy() + place.offset, bytes.data(), bytes.size())) {
+            field_bytes_.resize(static_cast<size_t>(place.length));
+            if (!engine_.work_file_.ReadAt(work_copy + place.offset, field_bytes_.data(), field_bytes_.size())) {
                 return Fail("Unable to read column value");
             }
+            field = field_bytes_;
         }
-    } else if (!row.IsNew() && row.RecordOffset() >= 0) {
+    } else if (!is_new && record >= 0) {
         int stored = 0;
         const std::string* data = nullptr;
-        if (!ReadRecord(row.RecordOffset(), std::max(record_length_, definition_length), stored, data)) {
+        if (!ReadRecord(record, std::max(record_length_, definition_length), stored, data)) {
             return 0;
         }
         if (column_end > stored) {
@@ -513,10 +533,14 @@ int Recordset::GetFieldValue(const char* column, std::string& value) {
                 return Fail("RecordsetGetFieldValue: Unable to read column value");
             }
         } else {
-            bytes = data->substr(static_cast<size_t>(place.offset), static_cast<size_t>(place.length));
+            field = std::string_view(*data).substr(static_cast<size_t>(place.offset), static_cast<size_t>(place.length));
         }
     }
-    value = std::string(TrimmedView(std::string_view(bytes.data(), strnlen(bytes.data(), bytes.size()))));
+    // A value ends at a NUL, as the text of a C string would.
+    if (!field.empty()) {
+        field = TrimmedView(field.substr(0, strnlen(field.data(), field.size())));
+    }
+    value.assign(field);
     return 1;
 }
 

@@ -161,6 +161,7 @@ private:
     int record_read_length_ = 0;
     std::string record_data_;
     uint64_t record_generation_ = ~uint64_t{0};
+    std::string field_bytes_;  // a field read from a work copy
 };
 
 }  // namespace varnly::engine

@@ -191,7 +191,7 @@ bool ResultSetFile::Append(const ResultRow& row) {
 bool ResultSetFile::Append(const ResultRow& row, int64_t record_offset) {
     if (!generator_) {
         generator_ = row;
-        generator_plain_ = !row.IsNew() && !row.IsDeleted() && row.WorkCopy() < 0 && !row.IsSelected() &&
+        generator_plain_ = !row.IsNew() && !row.IsDeleted() && row.IsVisible() && row.WorkCopy() < 0 && !row.IsSelected() &&
                            !row.IsHeaderLocked() && !row.IsEditLock() && !row.IsLockRequested();
     }
     if (std::memcmp(generator_->Bytes(), row.Bytes(), ResultRow::kSize) == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,27 @@ public:
     bool PlainRecordOffset(int row, int64_t& record_offset);
     // Row numbers from 1 to RowCount(); false outside them or on an I/O error.
     bool Read(int row, ResultRow& out);
+    // Every row ever appended that has been made (a row still as generated
+    // holds no mark), in the order they were appended, whatever the
+    // numbering: for visits of all rows in no particular order, which need
+    // not wait for a sort to be worked out. False when a row cannot be read.
+    template <typename Visit>
+    bool ForEachMadeRow(Visit&& visit) {
+        ResultRow row;
+        for (int stored = 1; stored <= stored_; ++stored) {
+            const auto index = static_cast<size_t>(stored - 1);
+            if (index < generated_.size() && generated_[index] != kMade) {
+                continue;
+            }
+            const char* bytes = RowBytes(stored, false);
+            if (bytes == nullptr) {
+                return false;
+            }
+            std::memcpy(row.Bytes(), bytes, ResultRow::kSize);
+            visit(row);
+        }
+        return true;
+    }
     bool Write(int row, const ResultRow& in);
     // Writes every cached change to the file, once there is a file.
     bool Flush();

@@ -52,7 +52,7 @@ namespace {
 
 // The buffers of the SortKeys that went last (the larger when two went).
 std::mutex spare_mutex;
-constexpr size_t kLargestSpareKeys = size_t{64} << 20;
+constexpr size_t kLargestSpareKeys = size_t{16} << 20;  // some 250,000 keys of 64 bytes
 
 }  // namespace
 

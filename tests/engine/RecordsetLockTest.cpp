@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/File.h"
 #include "tests/engine/RecordsetTestSupport.h"
 
 namespace varnly::engine {
@@ -116,6 +117,15 @@ TEST_F(RecordsetLockTest, ClosingOrReopeningReleasesEveryLock) {
     EXPECT_EQ(TheyCanLockEach(), (Flags{true, true, true}));
     ASSERT_TRUE(TheyCanRead(3));
     EXPECT_EQ(GetOn(other_, theirs_, "city"), "");
+
+    // Sorted and read only at its first row, then closed.
+    ASSERT_EQ(engine_.RecordsetSetBookmark(rs, 2), 1);
+    ASSERT_EQ(engine_.RecordsetLockCurrentRecord(rs), 1);
+    ASSERT_EQ(engine_.RecordsetSort(rs, "name", 0), 1) << Error(rs);
+    EXPECT_EQ(Get(rs, "name"), "Cy");
+    EXPECT_EQ(TheyCanLockEach(), (Flags{true, false, true}));
+    ASSERT_EQ(engine_.RecordsetClose(rs), 1);
+    EXPECT_EQ(TheyCanLockEach(), (Flags{true, true, true}));
 }
 
 TEST_F(RecordsetLockTest, SortingKeepsARowWhoseRecordIsLockedElsewhere) {
@@ -126,6 +136,39 @@ TEST_F(RecordsetLockTest, SortingKeepsARowWhoseRecordIsLockedElsewhere) {
     ASSERT_EQ(engine_.RecordsetUpdate(mine_), 1) << Error(mine_);
     EXPECT_EQ(WalkOn(other_, theirs_), (std::vector<std::string>{"Cy", "Bob", "Ann"}))
         << "sorted by the committed names";
+}
+
+// Scans read the shared file through mapped windows that stay from one scan
+// to the next: they must show what the other engine wrote in place and
+// appended since, and nothing of a change it undid.
+TEST_F(RecordsetLockTest, TheirScansShowOurCommittedChangesAndNothingOfAnUndoneOne) {
+    using Names = std::vector<std::string>;
+    const auto their_scan = [&] { return WalkOn(other_, OpenItemsOn(other_, {{"city", "=", "Leeds"}})); };
+    EXPECT_EQ(their_scan(), Names{});
+    ASSERT_EQ(engine_.RecordsetSetBookmark(mine_, 2), 1);
+    Set(mine_, "city", "Leeds");
+    ASSERT_EQ(engine_.RecordsetUpdate(mine_), 1) << Error(mine_);
+    AddItems({{"4", "Dee", "Leeds"}});
+    EXPECT_EQ(their_scan(), (Names{"Bob", "Dee"}));
+
+    // Many records appended, then the index write fails: the change is undone.
+    int rs = 0;
+    ASSERT_EQ(engine_.CreateRecordset(rs), 1);
+    ASSERT_EQ(engine_.RecordsetOpen(rs, "items"), 1) << Error(rs);
+    for (int n = 5; n < 400; ++n) {
+        ASSERT_EQ(engine_.RecordsetAddRow(rs), 1);
+        Set(rs, "id", std::to_string(n));
+        Set(rs, "name", "Row " + std::to_string(n));
+        Set(rs, "city", "Leeds");
+    }
+    platform::File::SetWriteFaultHook([](const std::string& path, int64_t, size_t) {
+        return path.ends_with(".qix");
+    });
+    EXPECT_EQ(engine_.RecordsetUpdate(rs), 0);
+    platform::File::SetWriteFaultHook(nullptr);
+    EXPECT_EQ(their_scan(), (Names{"Bob", "Dee"}));
+    AddItems({{"500", "Eve", "Leeds"}});
+    EXPECT_EQ(their_scan(), (Names{"Bob", "Dee", "Eve"}));
 }
 
 // A kept lock must go with a record that the update run moved, or it would
