@@ -75,6 +75,40 @@ TEST_F(FilterTest, ConditionsPickIndexLookupOrScanAndCompareByColumnType) {
     }
 }
 
+// Number keys are in text order ("+7" and "007" after "9"): a range walk on
+// one stops past the last key that can match, however the values are written.
+TEST_F(RecordsetTest, RangesOnANumberKeyFindEveryMatchInKeyOrder) {
+    AddItems({{"-5", "minus5"}, {"0", "zero"}, {"7", "seven"}, {"+7", "plus7"}, {"007", "007"},
+              {"7.5", "7.5"}, {"8", "eight"}, {"9", "nine", "Hull"}, {"10", "ten"},
+              {"11", "eleven"}, {"99999999999", "largest"}, {"x1", "x1"}});
+    const struct {
+        std::vector<Condition> conditions;
+        Names names;
+    } cases[] = {
+        {{{"id", ">=", "7"}, {"id", "<=", "9"}}, {"seven", "eight", "nine", "plus7", "007", "7.5"}},
+        {{{"id", ">", "7"}, {"id", "<", "9"}}, {"eight", "7.5"}},
+        {{{"id", ">=", "8"}, {"id", "<=", "10"}}, {"eight", "nine", "ten"}},
+        {{{"id", "<=", "10"}, {"id", ">=", "8"}, {"city", "=", "hull"}}, {"nine"}},
+        {{{"id", ">=", "10"}, {"id", "<=", "99999999999"}}, {"ten", "eleven", "largest"}},
+        {{{"id", ">", "11"}, {"id", "<", "100000000000"}}, {"largest"}},
+        {{{"id", ">=", "9"}, {"id", "<=", "8"}}, {}},
+        // A bound at or below zero: "x1" reads as 0 and "-5" sorts after "9",
+        // so the walk goes to the column's last key.
+        {{{"id", ">=", "-5"}, {"id", "<=", "7"}}, {"minus5", "x1", "007"}},
+        {{{"id", ">=", "0"}, {"id", "<=", "0"}}, {"zero", "x1"}},
+    };
+    for (const auto& c : cases) {
+        std::string description;
+        for (const Condition& condition : c.conditions) {
+            description += std::string(condition.column) + condition.op + condition.value + "; ";
+        }
+        SCOPED_TRACE(description);
+        const int rs = OpenItems(c.conditions);
+        EXPECT_EQ(Walk(rs), c.names);
+        EXPECT_EQ(engine_.RecordsetClose(rs), 1);
+    }
+}
+
 TEST_F(RecordsetTest, ConditionOnColumnAddedLaterKeepsOlderRecords) {
     AddItems({{"1", "Old", "", "", ""}, {"2", "Older", "", "", ""}});
     ASSERT_EQ(engine_.AppendColumn("items", "note", 4, 10, 10, 0, 0, 0, 0, 0, nullptr), 1);
