@@ -172,6 +172,28 @@ TEST_F(RecordsetTest, ReopeningSeesChangesAndDropsUnsavedEdits) {
     EXPECT_EQ(Walk(rs), (Names{"Ann", "Bob"}));
 }
 
+// The work file starts afresh once no recordset is left: not while one still
+// holds edited rows, and a later edit gets a copy of its own.
+TEST_F(RecordsetTest, EditsOfAnOpenRecordsetOutliveOthersClosing) {
+    AddItems({{"1", "Ann"}, {"2", "Bob"}});
+    const int rs = OpenItems();
+    Set(rs, "name", "Edited");
+    const int other = OpenItems();
+    ASSERT_EQ(engine_.RecordsetMoveLast(other), 1);
+    Set(other, "name", "Gone");
+    ASSERT_EQ(engine_.RecordsetClose(other), 1);
+    EXPECT_EQ(Walk(rs), (Names{"Edited", "Bob"}));
+    ASSERT_EQ(engine_.RecordsetUpdate(rs), 1);
+    ASSERT_EQ(engine_.RecordsetClose(rs), 1);
+
+    const int again = OpenItems();
+    ASSERT_EQ(engine_.RecordsetMoveLast(again), 1);
+    Set(again, "name", "Cy");
+    EXPECT_EQ(Walk(again), (Names{"Edited", "Cy"}));
+    ASSERT_EQ(engine_.RecordsetUpdate(again), 1);
+    EXPECT_EQ(Walk(OpenItems()), (Names{"Edited", "Cy"}));
+}
+
 // ---- Cursor and bookmarks -------------------------------------------------------
 
 TEST_F(RecordsetTest, NavigationPassesOverDeletedRows) {
