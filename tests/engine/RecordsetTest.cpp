@@ -6,6 +6,7 @@ namespace varnly::engine {
 namespace {
 
 using testing::Condition;
+using testing::FilterCase;
 using testing::ReadFileBytes;
 using testing::RecordsetTest;
 
@@ -34,10 +35,7 @@ protected:
 
 TEST_F(FilterTest, ConditionsPickIndexLookupOrScanAndCompareByColumnType) {
     verify_on_teardown_ = false;  // index entries are removed on purpose
-    const struct {
-        std::vector<Condition> conditions;
-        Names names;
-    } cases[] = {
+    const std::vector<FilterCase> cases = {
         // Scans: oldest record first, the ghost included.
         {{}, {"Smith", "Jones", "smith", "Brown", "Adams"}},
         {{{"city", "=", "leeds"}}, {"Smith", "Brown"}},
@@ -62,17 +60,7 @@ TEST_F(FilterTest, ConditionsPickIndexLookupOrScanAndCompareByColumnType) {
         // ">=" is preferred over "<>": id order, not name order.
         {{{"name", "<>", "jones"}, {"id", ">=", "1"}}, {"Smith", "Adams", "Brown"}},
     };
-    for (const auto& c : cases) {
-        std::string description;
-        for (const Condition& condition : c.conditions) {
-            description += std::string(condition.column) + condition.op + condition.value + "; ";
-        }
-        SCOPED_TRACE(description);
-        const int rs = OpenItems(c.conditions);
-        EXPECT_EQ(Walk(rs), c.names);
-        EXPECT_EQ(RowCount(rs), static_cast<int>(c.names.size()));
-        EXPECT_EQ(engine_.RecordsetClose(rs), 1);
-    }
+    ExpectNames(cases);
 }
 
 // Number keys are in text order ("+7" and "007" after "9"): a range walk on
@@ -81,10 +69,7 @@ TEST_F(RecordsetTest, RangesOnANumberKeyFindEveryMatchInKeyOrder) {
     AddItems({{"-5", "minus5"}, {"0", "zero"}, {"7", "seven"}, {"+7", "plus7"}, {"007", "007"},
               {"7.5", "7.5"}, {"8", "eight"}, {"9", "nine", "Hull"}, {"10", "ten"},
               {"11", "eleven"}, {"99999999999", "largest"}, {"x1", "x1"}});
-    const struct {
-        std::vector<Condition> conditions;
-        Names names;
-    } cases[] = {
+    const std::vector<FilterCase> cases = {
         {{{"id", ">=", "7"}, {"id", "<=", "9"}}, {"seven", "eight", "nine", "plus7", "007", "7.5"}},
         {{{"id", ">", "7"}, {"id", "<", "9"}}, {"eight", "7.5"}},
         {{{"id", ">=", "8"}, {"id", "<=", "10"}}, {"eight", "nine", "ten"}},
@@ -97,16 +82,7 @@ TEST_F(RecordsetTest, RangesOnANumberKeyFindEveryMatchInKeyOrder) {
         {{{"id", ">=", "-5"}, {"id", "<=", "7"}}, {"minus5", "x1", "007"}},
         {{{"id", ">=", "0"}, {"id", "<=", "0"}}, {"zero", "x1"}},
     };
-    for (const auto& c : cases) {
-        std::string description;
-        for (const Condition& condition : c.conditions) {
-            description += std::string(condition.column) + condition.op + condition.value + "; ";
-        }
-        SCOPED_TRACE(description);
-        const int rs = OpenItems(c.conditions);
-        EXPECT_EQ(Walk(rs), c.names);
-        EXPECT_EQ(engine_.RecordsetClose(rs), 1);
-    }
+    ExpectNames(cases);
 }
 
 TEST_F(RecordsetTest, ConditionOnColumnAddedLaterKeepsOlderRecords) {
