@@ -785,7 +785,7 @@ const char* RecordStore::ScanBytes(int64_t offset, size_t n, bool forward, bool 
         if (const char* held = HeldForScan(offset, n)) {
             return held;
         }
-        if (const char* bytes = mapped_.View(*file_, offset, n, shared_ ? shared_limit_ : end_)) {
+        if (const char* bytes = mapped_.View(*file_, offset, n, shared_ ? shared_limit_ : end_, true)) {
             return bytes;
         }
     }

@@ -308,7 +308,7 @@ void ResultSetBuilder::WalkNumberRange(const NumberKeyRange& range, const std::s
 }
 
 bool ResultSetBuilder::FromScan(ResultSetFile& out) {
-    std::vector<int64_t> matches;
+    platform::LargeVector<int64_t> matches;
     RecordStore& records = engine_.records_;
     // Only the columns of the conditions are looked at.
     int first = format::kMaxRecordLength;

@@ -216,7 +216,7 @@ bool ResultSetFile::Append(const ResultRow& row, int64_t record_offset) {
     return true;
 }
 
-bool ResultSetFile::Append(const ResultRow& row, std::vector<int64_t>&& record_offsets) {
+bool ResultSetFile::Append(const ResultRow& row, platform::LargeVector<int64_t>&& record_offsets) {
     if (stored_ > 0 || generator_ || record_offsets.empty() || record_offsets.size() > INT32_MAX) {
         for (const int64_t offset : record_offsets) {
             if (!Append(row, offset)) {

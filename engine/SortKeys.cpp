@@ -146,11 +146,11 @@ std::vector<uint32_t> SortKeys::Order() const {
     if (ordered) {
         std::iota(order.begin(), order.end(), 0u);
     } else {
-        std::vector<Item> items(count);
+        platform::LargeVector<Item> items(count);
         for (size_t i = 0; i < count; ++i) {
             items[i] = {WordAt(static_cast<uint32_t>(i), 0), static_cast<uint32_t>(i)};
         }
-        std::vector<Item> scratch(count);
+        platform::LargeVector<Item> scratch(count);
         SortRange(items.data(), scratch.data(), count, 0);
         for (size_t i = 0; i < count; ++i) {
             order[i] = items[i].key;
@@ -298,7 +298,7 @@ uint32_t SortKeys::RowAt(size_t position) {
     }
     if (unordered_.empty() && !scratch_.empty()) {
         // All in order: what only ordering needed can go.
-        std::vector<Item>().swap(scratch_);
+        decltype(scratch_)().swap(scratch_);
     }
     return rows_[items_[position].key];
 }

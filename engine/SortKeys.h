@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/FileFormat.h"
+#include "platform/LargeBlocks.h"
 
 namespace varnly::engine {
 
@@ -74,10 +75,10 @@ private:
 
     // The buffers one SortKeys hands on to the next.
     struct Buffers {
-        std::vector<char> keys;
-        std::vector<uint32_t> rows;
-        std::vector<Item> items;
-        std::vector<Item> scratch;
+        platform::LargeVector<char> keys;
+        platform::LargeVector<uint32_t> rows;
+        platform::LargeVector<Item> items;
+        platform::LargeVector<Item> scratch;
     };
     static Buffers& Spare();
     static Buffers TakeSpare();
@@ -91,18 +92,18 @@ private:
     const size_t length_;  // of a key: the width cut to the longest
     const size_t stride_;  // bytes per key: past the width cut to 100, a multiple of 8
     std::vector<char> blank_key_;  // a key of blanks only, zeros after it
-    std::vector<char> keys_;  // folded; zero after each key's end (no key byte is zero)
+    platform::LargeVector<char> keys_;  // folded; zero after each key's end (no key byte is zero)
     size_t used_ = 0;         // bytes of keys_ holding keys
     std::vector<char> kept_;  // keep_keys: the same unfolded
     bool cut_at_nul_ = false;  // some key ends at a NUL inside its value
-    std::vector<uint32_t> rows_;
+    platform::LargeVector<uint32_t> rows_;
 
     // RowAt: the items at their places so far; a range [start, start + count)
     // listed in unordered_ (start -> count, depth) holds the right items in
     // the wrong order, every other place holds its final item.
     bool started_ = false;
-    std::vector<Item> items_;
-    std::vector<Item> scratch_;
+    platform::LargeVector<Item> items_;
+    platform::LargeVector<Item> scratch_;
     struct Unordered {
         size_t count;
         size_t depth;

@@ -43,7 +43,7 @@ const char* FileWindow::Find(int64_t offset, size_t n) {
     return nullptr;
 }
 
-const char* FileWindow::View(const File& file, int64_t offset, size_t n, int64_t limit) {
+const char* FileWindow::View(const File& file, int64_t offset, size_t n, int64_t limit, bool populate) {
     file_ = &file;
     if (const char* found = Find(offset, n)) {
         return found;
@@ -66,7 +66,7 @@ const char* FileWindow::View(const File& file, int64_t offset, size_t n, int64_t
     const auto overlap = static_cast<int64_t>(overlap_);
     const int64_t end = std::max(start + span, (end_wanted - overlap + span - 1) / span * span) + overlap;
     const auto length = static_cast<size_t>(end - start);
-    void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, file.fd_, static_cast<off_t>(start));
+    void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_SHARED | (populate ? MAP_POPULATE : 0), file.fd_, static_cast<off_t>(start));
     if (mapped == MAP_FAILED) {
         return nullptr;
     }

@@ -41,8 +41,10 @@ public:
     // [0, limit): from a window in place when one holds them, else from a new
     // window mapped around them. Null when they lie outside or the file cannot
     // be mapped. The bytes stay valid until max_windows other windows have
-    // been mapped, or Release().
-    const char* View(const File& file, int64_t offset, size_t n, int64_t limit);
+    // been mapped, or Release(). With `populate`, a new window has all its
+    // pages mapped at once (for a walk that reads all of it) instead of a
+    // fault at the first touch of each few.
+    const char* View(const File& file, int64_t offset, size_t n, int64_t limit, bool populate = false);
     // The bytes only when the window used last holds them, else null.
     const char* Held(int64_t offset, size_t n) const {
         const Mapping* m = current_;
