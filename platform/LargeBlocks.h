@@ -11,7 +11,8 @@ namespace varnly::platform {
 // memory a page at a time, and each first touch of a page is a fault that
 // costs far more than filling it; a block of kLarge bytes or more is
 // therefore mapped on its own, in whole huge pages, and asked for as such: a
-// fault for every 2 MiB instead of every 4 KiB.
+// fault for every 2 MiB instead of every 4 KiB. Blocks given back are kept
+// (up to 64 MiB) for the next one of the same size, already in place.
 class LargeBlocks {
 public:
     static constexpr size_t kHugePage = size_t{2} << 20;
