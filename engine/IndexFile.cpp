@@ -113,10 +113,14 @@ struct IndexFile::Impl {
 
     // Exclusive mode: the file mapped around the pages read last, so that a
     // walk along the leaves costs no system call per page; the window never
-    // looks past the length the file is known to have.
+    // looks past the length the file is known to have. Only a walk maps a
+    // window: a key look-up reads a few scattered pages, and mapping a window
+    // around each (unmapping the one before, which flushes the TLB of every
+    // processor) costs far more than reading the page.
     platform::FileWindow window;
     int64_t file_length = 0;
     int64_t last_read = -1;
+    int walk_streak = 0;  // reads in a row that followed the one before closely
 
     explicit Impl(platform::File opened, bool is_shared)
         : file(std::move(opened)), shared(is_shared), end(file.Length()), file_length(end) {}
@@ -130,12 +134,15 @@ struct IndexFile::Impl {
     }
 
     bool ReadFromFile(int64_t offset, IndexPage& page) {
-        // Reads closer together than this are taken for a walk in file order.
+        // Reads closer together than this, several in a row, are taken for a
+        // walk in file order.
         constexpr int64_t kWalkGap = 64 << 10;
+        constexpr int kWalkReads = 3;
         if (!shared) {
             const char* bytes = window.Held(offset, format::kIndexPageSize);
-            const bool walking = last_read >= 0 && offset >= last_read && offset <= last_read + kWalkGap;
-            if (bytes == nullptr && walking) {
+            const bool close = last_read >= 0 && offset >= last_read && offset <= last_read + kWalkGap;
+            walk_streak = close ? walk_streak + 1 : 0;
+            if (bytes == nullptr && walk_streak >= kWalkReads) {
                 bytes = window.View(file, offset, format::kIndexPageSize, file_length);
             }
             last_read = offset;
@@ -316,7 +323,10 @@ struct IndexFile::Impl {
     // cache, so that a long walk leaves the pages lookups need where they
     // are: the bytes of the file's page in place (mapped, exclusive mode),
     // else a copy in `copy`. Null when the page cannot be read.
-    const char* LeafForWalk(int64_t offset, IndexPage& copy) {
+    // Most walks end on their first leaf or the one after it (an equality
+    // walk reads one key past its last match); only a walk that goes on maps
+    // a window, before that a leaf is read like a look-up's page.
+    const char* LeafForWalk(int64_t offset, IndexPage& copy, bool map) {
         if (offset < 0) {
             return nullptr;
         }
@@ -326,7 +336,8 @@ struct IndexFile::Impl {
         }
         const char* bytes = nullptr;
         if (!shared) {
-            bytes = window.View(file, offset, format::kIndexPageSize, file_length);
+            bytes = map ? window.View(file, offset, format::kIndexPageSize, file_length)
+                        : window.Held(offset, format::kIndexPageSize);
             last_read = offset;
         }
         if (bytes == nullptr) {
@@ -350,7 +361,7 @@ struct IndexFile::Impl {
         int64_t crossed = 0;
         IndexPage copy;
         int64_t offset = from.page;
-        const char* bytes = LeafForWalk(offset, copy);
+        const char* bytes = LeafForWalk(offset, copy, false);
         if (bytes == nullptr) {
             return false;
         }
@@ -384,7 +395,7 @@ struct IndexFile::Impl {
             if (offset == kNone) {
                 return true;
             }
-            if (++crossed > limit || (bytes = LeafForWalk(offset, copy)) == nullptr) {
+            if (++crossed > limit || (bytes = LeafForWalk(offset, copy, crossed > 1)) == nullptr) {
                 return false;
             }
             slot = forward ? 1 : IndexPageView(bytes).Count();
@@ -770,6 +781,7 @@ void IndexFile::Reload() {
     impl_->dirty_pages.clear();
     impl_->window.Release();
     impl_->last_read = -1;
+    impl_->walk_streak = 0;
     impl_->file_length = impl_->end = std::max<int64_t>(0, impl_->file.Length());
 }
 
