@@ -1,6 +1,7 @@
 // A record whose header is neither a live nor a deleted record (its marker or
 // its deleted flag garbled) makes every read that reaches it fail with the
-// damaged-file text: a scan, a key look-up that reads records, a field read.
+// damaged-file text: a scan, a key look-up that reads records, a field read,
+// a sort.
 // None of them may pass over it as if the table were shorter.
 
 #include <gtest/gtest.h>
@@ -116,6 +117,12 @@ TEST_F(DamagedRecordTest, EveryReadThatReachesTheRecordReportsADamagedFile) {
         ASSERT_EQ(OpenWith({{"id", "=", "2"}}), 1) << Error();
         ASSERT_EQ(engine_.RecordsetMoveFirst(rs_), 1);
         EXPECT_EQ(Name(), "(" + read_text + ")");
+        // So does a sort of its rows, or of any rows the key gave.
+        EXPECT_EQ(engine_.RecordsetSort(rs_, "city", 1), 0);
+        EXPECT_EQ(Error(), Damaged("RecordsetSort"));
+        ASSERT_EQ(OpenWith({{"name", ">=", "A"}}), 1) << Error();
+        EXPECT_EQ(engine_.RecordsetSort(rs_, "city", 1), 0);
+        EXPECT_EQ(Error(), Damaged("RecordsetSort"));
         // One with a further condition reads the records it finds.
         EXPECT_EQ(OpenWith({{"name", ">=", "A"}, {"city", "=", "York"}}), 0);
         EXPECT_EQ(Error(), read_text);

@@ -182,16 +182,28 @@ TEST_F(LoginCheckFailureTest, AnUnreadableUserListIsExplained) {
         << "the engine's text comes first";
 }
 
-// Each damage leaves a database that opens but whose user list cannot be
-// read; login reports the file as damaged, never "Invalid user".
+// Garbles the marker of the record of `table` that holds `text`.
+void GarbleMarker(std::string& bytes, const std::string& text, const std::string& table) {
+    const size_t value = bytes.find(text);
+    ASSERT_NE(value, std::string::npos);
+    const size_t marker = bytes.rfind("[QDM123]", value);
+    ASSERT_NE(marker, std::string::npos);
+    ASSERT_EQ(bytes.compare(marker + 10, table.size() + 1, table.c_str(), table.size() + 1), 0);
+    bytes[marker + 3] = 'X';
+}
+
+// Each damage leaves a database that opens but whose users or access codes
+// cannot be read; login reports the file as damaged, never "Invalid user" or
+// a user without rights.
 TEST_F(LoginCheckFailureTest, ALocalDatabaseWhoseUserListCannotBeReadIsReportedAsDamaged) {
     const std::string data_file = root_.File("c/varnly/varnly.qdb");
     const struct {
         const char* damage;
+        const char* user;
         std::string file;
         void (*garble)(std::string& bytes);
     } cases[] = {
-        {"the employee table's name in the definitions", root_.File("c/varnly/varnly.qdf"),
+        {"the employee table's name in the definitions", "admin", root_.File("c/varnly/varnly.qdf"),
          [](std::string& bytes) {
              const std::string name("\0\0employee\0", 11);
              size_t garbled = 0;
@@ -201,25 +213,25 @@ TEST_F(LoginCheckFailureTest, ALocalDatabaseWhoseUserListCannotBeReadIsReportedA
              }
              ASSERT_GT(garbled, 0u);
          }},
-        {"the marker of the ADMIN employee's record", data_file,
-         [](std::string& bytes) {
-             // The marker in front of the record that holds the user name ADMIN.
-             const size_t user = bytes.find("ADMIN ");
-             ASSERT_NE(user, std::string::npos);
-             const size_t marker = bytes.rfind("[QDM123]", user);
-             ASSERT_NE(marker, std::string::npos);
-             ASSERT_EQ(bytes.compare(marker + 10, 9, std::string("employee\0", 9)), 0);
-             bytes[marker + 3] = 'X';
-         }},
+        {"the marker of the ADMIN employee's record", "admin", data_file,
+         [](std::string& bytes) { GarbleMarker(bytes, "ADMIN ", "employee"); }},
+        {"the marker of the clerk's access code record", "clerk", data_file,
+         [](std::string& bytes) { GarbleMarker(bytes, "CASHIERS", "accesslevel"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
         messages_.Clear();
         CreateShopDatabase();
+        const std::string hash = model::HashPassword("boss").value();
         AddRows(Configuration::kDefaultDatabaseFile, "employee",
                 {{{"identityemployeeno", "1"}, {"lastname", "Boss"}, {"ssn", "1"},
                   {"username", "ADMIN"}, {"Active", "Y"}, {"identityaccesscodeno", "1"},
-                  {"passwordhash", model::HashPassword("boss").value()}}});
+                  {"passwordhash", hash}},
+                 {{"identityemployeeno", "2"}, {"lastname", "Till"}, {"ssn", "2"},
+                  {"username", "clerk"}, {"Active", "Y"}, {"identityaccesscodeno", "10"},
+                  {"passwordhash", hash}}});
+        AddRows(Configuration::kDefaultDatabaseFile, "accesslevel",
+                {{{"identityaccesscodeno", "10"}, {"accesscode", "CASHIERS"}, {"DailyReports", "Y"}}});
         {
             std::ifstream in(c.file, std::ios::binary);
             std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -230,7 +242,7 @@ TEST_F(LoginCheckFailureTest, ALocalDatabaseWhoseUserListCannotBeReadIsReportedA
         dbaccess::DatabaseConnection connection;
         ASSERT_EQ(connection.OpenDatabase(Configuration::kDefaultDatabaseFile, "VARNLY"), 1);
         EXPECT_FALSE(LoginCheck(connection, "", Configuration::kDefaultDatabaseFile)
-                         .Check("admin", "boss"));
+                         .Check(c.user, "boss"));
         const auto boxes = messages_.MessageBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, "Damaged database");
