@@ -603,4 +603,80 @@ int DatabaseConnection::RecordsetIsRowSelected(int id, int row) {
     return CallInteger(wire::kIsRowSelected, {Int(id), Int(row)}, answer) ? answer : 0;
 }
 
+// ---- Several steps in one call -----------------------------------------------------
+
+int DatabaseConnection::RecordsetSetFields(int id, const FieldValues& fields) {
+    if (!connected_) {
+        return 0;
+    }
+    if (!network_) {
+        return SetFields(engine_, id, fields);
+    }
+    // Fields go in requests well below the server's frame limit, each
+    // request only after the one before succeeded.
+    constexpr size_t kRequestBytes = 8 * 1024;
+    Fields arguments{Int(id)};
+    size_t bytes = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        arguments.push_back(fields[i].first);
+        arguments.push_back(Data(fields[i].second));
+        bytes += fields[i].first.size() + fields[i].second.size() + 2;
+        if (i + 1 == fields.size() || bytes > kRequestBytes) {
+            if (!CallStatus(wire::kSetFields, arguments)) {
+                return 0;
+            }
+            arguments.resize(1);
+            bytes = 0;
+        }
+    }
+    return 1;
+}
+
+int DatabaseConnection::LookUpFields(const std::string& table, const std::string& column,
+                                     const std::string& value,
+                                     const std::vector<std::string>& columns,
+                                     std::vector<std::string>& values) {
+    if (!connected_) {
+        return 0;
+    }
+    if (!network_) {
+        if (!dbaccess::LookUpFields(engine_, table, column, value, columns, values)) {
+            return 0;
+        }
+        for (std::string& read : values) {
+            read = FromBuffer(std::move(read));
+        }
+        return 1;
+    }
+    Fields arguments{table, column, Data(value)};
+    arguments.insert(arguments.end(), columns.begin(), columns.end());
+    const std::optional<Fields> reply = Call(wire::kLookUpFields, arguments);
+    if (!reply) {
+        return 0;
+    }
+    values.clear();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        values.push_back(WireCodec::TextField(*reply, i + 2));
+    }
+    return 1;
+}
+
+int DatabaseConnection::AddToField(const std::string& table, const std::string& column,
+                                   const std::string& value, const std::string& field,
+                                   long long delta, std::string& result) {
+    if (!connected_) {
+        return 0;
+    }
+    if (!network_) {
+        return dbaccess::AddToField(engine_, table, column, value, field, delta, result);
+    }
+    const std::optional<Fields> reply =
+        Call(wire::kAddToField, {table, column, Data(value), field, std::to_string(delta)});
+    if (!reply) {
+        return 0;
+    }
+    result = WireCodec::TextField(*reply, 2);
+    return 1;
+}
+
 }  // namespace varnly::dbaccess

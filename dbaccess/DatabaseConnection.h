@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dbaccess/BatchOperations.h"
 #include "engine/StorageEngine.h"
 
 namespace varnly::dbaccess {
@@ -164,6 +165,20 @@ public:
     int RecordsetSelectRowsRange(int id, int first, int last);
     // 1 when the row is selected.
     int RecordsetIsRowSelected(int id, int row);
+
+    // Several steps in one call, one request in network mode (see
+    // BatchOperations.h for what each does and how it fails). In network mode
+    // a "~" in a value travels as a blank, as in RecordsetSetFieldValue.
+    // RecordsetSetFieldValue of each field in order, stopping at the first
+    // that fails (RecordsetGetLastError then tells why).
+    int RecordsetSetFields(int id, const FieldValues& fields);
+    // `columns` of the first row of `table` whose `column` equals `value`.
+    int LookUpFields(const std::string& table, const std::string& column, const std::string& value,
+                     const std::vector<std::string>& columns, std::vector<std::string>& values);
+    // Adds `delta` to a number field of the first row of `table` whose
+    // `column` equals `value`, under the row's lock; `result`: the stored text.
+    int AddToField(const std::string& table, const std::string& column, const std::string& value,
+                   const std::string& field, long long delta, std::string& result);
 
     // Tests only: the reply wait of network mode, for this and later connects.
     void SetReplyWaitForTesting(std::chrono::milliseconds wait);

@@ -91,22 +91,19 @@ bool AddSupplier(dbaccess::DatabaseConnection& connection, SupplierRecord& suppl
 
 bool AdjustInventory(dbaccess::DatabaseConnection& connection, const std::string& item_number,
                      long long delta) {
-    std::vector<std::pair<std::string, double>> components;
-    {
-        ScopedRecordset item(connection);
-        if (!item.Filter(inventory::kIdentityItemNo, "=", item_number) ||
-            !item.Open(inventory::kTable) || !item.MoveFirst()) {
-            return false;
-        }
-        if (!IsYes(item.Get(inventory::kGroupItem))) {
-            if (!item.Lock()) {
-                return false;
-            }
-            // Read under the lock, so no other user changes it in between.
-            const double stock = TextToNumber(item.Get(inventory::kCurrentInventory));
-            return StoreStock(item, stock + static_cast<double>(delta));
-        }
+    std::vector<std::string> group_item;
+    if (!connection.LookUpFields(std::string(inventory::kTable), std::string(inventory::kIdentityItemNo),
+                                 item_number, {std::string(inventory::kGroupItem)}, group_item)) {
+        return false;
     }
+    if (!IsYes(group_item.front())) {
+        // Read and written under the row's lock, in one request to a server.
+        std::string stored;
+        return connection.AddToField(std::string(inventory::kTable),
+                                     std::string(inventory::kIdentityItemNo), item_number,
+                                     std::string(inventory::kCurrentInventory), delta, stored);
+    }
+    std::vector<std::pair<std::string, double>> components;
     {
         ScopedRecordset group(connection);
         if (group.Filter(inventory_groups::kIdentityGroupNo, "=", item_number) &&

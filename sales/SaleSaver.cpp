@@ -144,13 +144,13 @@ std::vector<SaleSaver::DetailRow> SaleSaver::PrepareRows(Sale& sale) {
         row.line = &line;
         auto item = item_groups.find(line.identityitemno);
         if (item == item_groups.end()) {
-            model::ScopedRecordset inventory(connection_);
-            const bool found = inventory.Filter(std::string(model::inventory::kIdentityItemNo), "=", line.identityitemno) &&
-                               inventory.Open(std::string(model::inventory::kTable)) && inventory.MoveFirst();
+            std::vector<std::string> group;
+            const bool found = connection_.LookUpFields(
+                S(model::inventory::kTable), S(model::inventory::kIdentityItemNo),
+                line.identityitemno, {S(model::inventory::kIdentitySalesTaxNo)}, group);
             item = item_groups
                        .emplace(line.identityitemno,
-                                std::make_pair(found, found ? inventory.Get(std::string(model::inventory::kIdentitySalesTaxNo))
-                                                            : std::string()))
+                                std::make_pair(found, found ? group.front() : std::string()))
                        .first;
         }
         row.item_exists = item->second.first;
@@ -159,11 +159,12 @@ std::vector<SaleSaver::DetailRow> SaleSaver::PrepareRows(Sale& sale) {
         if (!group.empty()) {
             auto known = group_percents.find(group);
             if (known == group_percents.end()) {
-                model::ScopedRecordset taxes(connection_);
+                std::vector<std::string> read;
                 std::optional<std::string> found;
-                if (taxes.Filter(std::string(model::taxgroup::kIdentitySalesTaxNo), "=", group) && taxes.Open(std::string(model::taxgroup::kTable)) &&
-                    taxes.MoveFirst()) {
-                    found = taxes.Get(std::string(model::taxgroup::kPercent));
+                if (connection_.LookUpFields(S(model::taxgroup::kTable),
+                                             S(model::taxgroup::kIdentitySalesTaxNo), group,
+                                             {S(model::taxgroup::kPercent)}, read)) {
+                    found = read.front();
                 }
                 known = group_percents.emplace(group, found).first;
             }
@@ -215,10 +216,11 @@ bool SaleSaver::WriteRows(model::ScopedRecordset& details, model::ScopedRecordse
             {detail::kIdentityCustomerNo, &sale.customer_number},
             {detail::kIdentityEmployeeNo, &employee_number_},
         };
+        dbaccess::FieldValues fields;
         for (const auto& [column, value] : values) {
-            if (!ok) break;
-            if (!value->empty()) ok = details.Set(S(column), *value);
+            if (!value->empty()) fields.emplace_back(column, *value);
         }
+        ok = ok && connection_.RecordsetSetFields(details.Id(), fields);
         if (!ok) {
             failure_ = SaleMessage{LastError(details), {}};
             return false;
@@ -237,10 +239,9 @@ bool SaleSaver::WriteRows(model::ScopedRecordset& details, model::ScopedRecordse
         {header::kPaymentExpDate, &sale.payment.expiration_date},
         {header::kNote, &sale.note},
     };
-    for (const auto& [column, value] : values) {
-        if (!ok) break;
-        ok = head.Set(S(column), *value);
-    }
+    dbaccess::FieldValues fields;
+    for (const auto& [column, value] : values) fields.emplace_back(column, *value);
+    ok = ok && connection_.RecordsetSetFields(head.Id(), fields);
     if (!ok) failure_ = SaleMessage{LastError(head), {}};
     return ok;
 }
