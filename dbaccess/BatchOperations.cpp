@@ -24,12 +24,19 @@ public:
     EngineRecordset(const EngineRecordset&) = delete;
     EngineRecordset& operator=(const EngineRecordset&) = delete;
 
-    // Opens `table` on the rows whose `column` equals `value` and stands on
-    // the first.
-    bool OpenFirst(const std::string& table, const std::string& column, const std::string& value) {
-        return id_ > 0 &&
-               engine_.RecordsetAddFilterColumn(id_, column.c_str(), "=", value.c_str(), 0, 0) &&
-               engine_.RecordsetOpen(id_, table.c_str()) && engine_.RecordsetMoveFirst(id_);
+    // Opens `table` on the rows that meet every condition and stands on the
+    // first.
+    bool OpenFirst(const std::string& table, const Conditions& where) {
+        if (id_ <= 0) {
+            return false;
+        }
+        for (const Condition& condition : where) {
+            if (!engine_.RecordsetAddFilterColumn(id_, condition.column.c_str(), condition.op.c_str(),
+                                                  condition.value.c_str(), 0, 0)) {
+                return false;
+            }
+        }
+        return engine_.RecordsetOpen(id_, table.c_str()) && engine_.RecordsetMoveFirst(id_);
     }
     int Id() const { return id_; }
 
@@ -53,7 +60,7 @@ int LookUpFields(engine::StorageEngine& engine, const std::string& table,
                  const std::string& column, const std::string& value,
                  const std::vector<std::string>& columns, std::vector<std::string>& values) {
     EngineRecordset rows(engine);
-    if (!rows.OpenFirst(table, column, value)) {
+    if (!rows.OpenFirst(table, {{column, "=", value}})) {
         return 0;
     }
     std::vector<std::string> read(columns.size());
@@ -66,11 +73,10 @@ int LookUpFields(engine::StorageEngine& engine, const std::string& table,
     return 1;
 }
 
-int AddToField(engine::StorageEngine& engine, const std::string& table, const std::string& column,
-               const std::string& value, const std::string& field, long long delta,
-               std::string& result) {
+int AddToField(engine::StorageEngine& engine, const std::string& table, const Conditions& where,
+               const std::string& field, long long delta, std::string& result) {
     EngineRecordset row(engine);
-    if (!row.OpenFirst(table, column, value) || !engine.RecordsetLockCurrentRecord(row.Id())) {
+    if (!row.OpenFirst(table, where) || !engine.RecordsetLockCurrentRecord(row.Id())) {
         return 0;
     }
     // Read under the lock, so that no other user changes it in between.

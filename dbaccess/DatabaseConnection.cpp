@@ -661,17 +661,20 @@ int DatabaseConnection::LookUpFields(const std::string& table, const std::string
     return 1;
 }
 
-int DatabaseConnection::AddToField(const std::string& table, const std::string& column,
-                                   const std::string& value, const std::string& field,
-                                   long long delta, std::string& result) {
+int DatabaseConnection::AddToField(const std::string& table, const Conditions& where,
+                                   const std::string& field, long long delta,
+                                   std::string& result) {
     if (!connected_) {
         return 0;
     }
     if (!network_) {
-        return dbaccess::AddToField(engine_, table, column, value, field, delta, result);
+        return dbaccess::AddToField(engine_, table, where, field, delta, result);
     }
-    const std::optional<Fields> reply =
-        Call(wire::kAddToField, {table, column, Data(value), field, std::to_string(delta)});
+    Fields arguments{table, field, std::to_string(delta)};
+    for (const Condition& condition : where) {
+        arguments.insert(arguments.end(), {condition.column, condition.op, Data(condition.value)});
+    }
+    const std::optional<Fields> reply = Call(wire::kAddToField, arguments);
     if (!reply) {
         return 0;
     }

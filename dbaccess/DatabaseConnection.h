@@ -175,10 +175,10 @@ public:
     // `columns` of the first row of `table` whose `column` equals `value`.
     int LookUpFields(const std::string& table, const std::string& column, const std::string& value,
                      const std::vector<std::string>& columns, std::vector<std::string>& values);
-    // Adds `delta` to a number field of the first row of `table` whose
-    // `column` equals `value`, under the row's lock; `result`: the stored text.
-    int AddToField(const std::string& table, const std::string& column, const std::string& value,
-                   const std::string& field, long long delta, std::string& result);
+    // Adds `delta` to a number field of the first row of `table` that meets
+    // the conditions, under the row's lock; `result`: the stored text.
+    int AddToField(const std::string& table, const Conditions& where, const std::string& field,
+                   long long delta, std::string& result);
 
     // Tests only: the reply wait of network mode, for this and later connects.
     void SetReplyWaitForTesting(std::chrono::milliseconds wait);

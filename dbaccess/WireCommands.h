@@ -57,7 +57,8 @@ inline constexpr std::string_view kEndCommitGroup = "ENDCOMMITGROUP";
 //     the recordset's last error text is that of the field that failed
 //   LOOKUPFIELDS~table~column~value~result column[~result column...]
 //     field 2 onwards: the result columns' values of the first matching row
-//   ADDTOFIELD~table~column~value~field~delta  field 2: the value stored
+//   ADDTOFIELD~table~field~delta~column~operator~value[~column~operator~value...]
+//     field 2: the value stored
 inline constexpr std::string_view kSetFields = "RECORDSETSETFIELDS";
 inline constexpr std::string_view kLookUpFields = "LOOKUPFIELDS";
 inline constexpr std::string_view kAddToField = "ADDTOFIELD";

@@ -91,17 +91,23 @@ bool AddSupplier(dbaccess::DatabaseConnection& connection, SupplierRecord& suppl
 
 bool AdjustInventory(dbaccess::DatabaseConnection& connection, const std::string& item_number,
                      long long delta) {
-    std::vector<std::string> group_item;
-    if (!connection.LookUpFields(std::string(inventory::kTable), std::string(inventory::kIdentityItemNo),
-                                 item_number, {std::string(inventory::kGroupItem)}, group_item)) {
-        return false;
+    // A plain item: read and written under the row's lock, in one request
+    // to a server.
+    const std::string table(inventory::kTable);
+    const std::string item_column(inventory::kIdentityItemNo);
+    std::string stored;
+    if (connection.AddToField(table,
+                              {{item_column, "=", item_number},
+                               {std::string(inventory::kGroupItem), "<>", "Y"}},
+                              std::string(inventory::kCurrentInventory), delta, stored)) {
+        return true;
     }
-    if (!IsYes(group_item.front())) {
-        // Read and written under the row's lock, in one request to a server.
-        std::string stored;
-        return connection.AddToField(std::string(inventory::kTable),
-                                     std::string(inventory::kIdentityItemNo), item_number,
-                                     std::string(inventory::kCurrentInventory), delta, stored);
+    // Not changed: a group item, a missing item, or a lock held by another.
+    std::vector<std::string> group_item;
+    if (!connection.LookUpFields(table, item_column, item_number,
+                                 {std::string(inventory::kGroupItem)}, group_item) ||
+        !IsYes(group_item.front())) {
+        return false;
     }
     std::vector<std::pair<std::string, double>> components;
     {

@@ -233,11 +233,17 @@ const Command kCommands[] = {
          values.insert(values.begin(), std::string(kOk));
          return values;
      }},
-    {wire::kAddToField, {}, "TTTTI",
-     [](StorageEngine& e, const Arguments& a) {
+    {wire::kAddToField, {}, "TTI+",
+     [](StorageEngine& e, const Arguments& a) -> Result {
+         if ((a.Count() - 3) % 3 != 0) {
+             return std::nullopt;  // a condition without its operator or value
+         }
+         dbaccess::Conditions where;
+         for (size_t i = 3; i < a.Count(); i += 3) {
+             where.push_back({a.String(i), a.String(i + 1), a.String(i + 2)});
+         }
          std::string stored;
-         const int ok = dbaccess::AddToField(e, a.String(0), a.String(1), a.String(2), a.String(3),
-                                             a.Int(4), stored);
+         const int ok = dbaccess::AddToField(e, a.String(0), where, a.String(1), a.Int(2), stored);
          return Text(ok, std::move(stored));
      }},
 };

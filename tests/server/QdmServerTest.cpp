@@ -297,9 +297,10 @@ std::vector<std::string> RunBatchScenario(DatabaseConnection& c) {
     out.push_back(Line({"look", S(c.LookUpFields("items", "id", "1", {"name", "qty", "note"}, values)), joined()}));
     out.push_back(Line({"look none", S(c.LookUpFields("items", "id", "99", {"name"}, values))}));
     out.push_back(Line({"look bad", S(c.LookUpFields("items", "id", "1", {"nosuch"}, values))}));
-    out.push_back(Line({"add", S(c.AddToField("items", "id", "2", "qty", -3, text)), text}));
-    out.push_back(Line({"add", S(c.AddToField("counters", "name", "INVOICE", "value", 1, text)), text}));
-    out.push_back(Line({"add none", S(c.AddToField("items", "id", "99", "qty", 1, text))}));
+    out.push_back(Line({"add", S(c.AddToField("items", {{"id", "=", "2"}}, "qty", -3, text)), text}));
+    out.push_back(Line({"add", S(c.AddToField("counters", {{"name", "=", "INVOICE"}}, "value", 1, text)), text}));
+    out.push_back(Line({"add none", S(c.AddToField("items", {{"id", "=", "99"}}, "qty", 1, text))}));
+    out.push_back(Line({"add unmet", S(c.AddToField("items", {{"id", "=", "4"}, {"name", "<>", "FIG"}}, "qty", 1, text))}));
     out.push_back(Line({"look", S(c.LookUpFields("items", "id", "2", {"qty"}, values)), joined()}));
     return out;
 }
@@ -330,6 +331,7 @@ TEST_F(QdmServerTest, SeveralStepsInOneRequestGiveTheSameResultsLocallyAndThroug
                          "add 1 -2",
                          "add 1 1001",
                          "add none 0",
+                         "add unmet 0",
                          "look 1 -2|",
                      }));
 }
@@ -350,7 +352,7 @@ TEST_F(QdmServerTest, TwoClientsAddingToOneFieldLoseNoChange) {
         std::string stored;
         for (int done = 0, tries = 0; done < kEach && tries < 100 * kEach; ++tries) {
             // A lock held by the other is refused at once: try again.
-            if (c.AddToField("items", "id", "3", "qty", -1, stored)) ++done;
+            if (c.AddToField("items", {{"id", "=", "3"}}, "qty", -1, stored)) ++done;
         }
     };
     std::thread first(lower);

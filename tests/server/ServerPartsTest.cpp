@@ -41,11 +41,12 @@ TEST(RequestHandlerTest, RepliesPutResultsWhereTheClientReadsThem) {
         {"RECORDSETSETFIELDS~1~name~quince~note~", Frame("RECORDSETSETFIELDS~OK")},
         {"LOOKUPFIELDS~items~id~3~name~note~qty", Frame("LOOKUPFIELDS~OK~plum~ ~7")},
         {"LOOKUPFIELDS~items~id~99~name", Frame("LOOKUPFIELDS~FAILED")},
-        {"ADDTOFIELD~counters~name~INVOICE~value~-3", Frame("ADDTOFIELD~OK~997")},
+        {"ADDTOFIELD~counters~value~-3~name~=~INVOICE", Frame("ADDTOFIELD~OK~997")},
         {"RECORDSETSETFIELDS~1~name", Frame("RECORDSETSETFIELDS~FAILED")},  // no value
         {"RECORDSETSETFIELDS~1", Frame("RECORDSETSETFIELDS~FAILED")},
         {"LOOKUPFIELDS~items~id~3", Frame("LOOKUPFIELDS~FAILED")},
-        {"ADDTOFIELD~counters~name~INVOICE~value~one", Frame("ADDTOFIELD~FAILED")},
+        {"ADDTOFIELD~counters~value~one~name~=~INVOICE", Frame("ADDTOFIELD~FAILED")},
+        {"ADDTOFIELD~counters~value~1~name~=", Frame("ADDTOFIELD~FAILED")},
         // Malformed requests run nothing and fail.
         {"NOSUCHCOMMAND~1", Frame("NOSUCHCOMMAND~FAILED")},
         {"", Frame("~FAILED")},
