@@ -56,6 +56,10 @@ int SetFields(engine::StorageEngine& engine, int id, const FieldValues& fields) 
     return 1;
 }
 
+int AddRowWithFields(engine::StorageEngine& engine, int id, const FieldValues& fields) {
+    return engine.RecordsetAddRow(id) && SetFields(engine, id, fields);
+}
+
 int LookUpFields(engine::StorageEngine& engine, const std::string& table,
                  const std::string& column, const std::string& value,
                  const std::vector<std::string>& columns, std::vector<std::string>& values) {

@@ -31,6 +31,8 @@ using Conditions = std::vector<Condition>;
 // last error text, exactly as that one RecordsetSetFieldValue leaves it. The
 // fields before it stay set.
 int SetFields(engine::StorageEngine& engine, int id, const FieldValues& fields);
+// RecordsetAddRow, then SetFields on the new row.
+int AddRowWithFields(engine::StorageEngine& engine, int id, const FieldValues& fields);
 
 // The values of `columns` in the first row of `table` whose `column` equals
 // `value`, read through a recordset of its own that is closed again. 0 when

@@ -612,23 +612,36 @@ int DatabaseConnection::RecordsetSetFields(int id, const FieldValues& fields) {
     if (!network_) {
         return SetFields(engine_, id, fields);
     }
-    // Fields go in requests well below the server's frame limit, each
-    // request only after the one before succeeded.
-    constexpr size_t kRequestBytes = 8 * 1024;
-    Fields arguments{Int(id)};
-    size_t bytes = 0;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        arguments.push_back(fields[i].first);
-        arguments.push_back(Data(fields[i].second));
-        bytes += fields[i].first.size() + fields[i].second.size() + 2;
-        if (i + 1 == fields.size() || bytes > kRequestBytes) {
-            if (!CallStatus(wire::kSetFields, arguments)) {
-                return 0;
-            }
-            arguments.resize(1);
-            bytes = 0;
-        }
+    return fields.empty() ? 1 : SendFields(wire::kSetFields, id, fields);
+}
+
+int DatabaseConnection::RecordsetAddRowWithFields(int id, const FieldValues& fields) {
+    if (!connected_) {
+        return 0;
     }
+    if (!network_) {
+        return AddRowWithFields(engine_, id, fields);
+    }
+    return SendFields(wire::kAddRowWithFields, id, fields);
+}
+
+int DatabaseConnection::SendFields(std::string_view command, int id, const FieldValues& fields) {
+    // Fields go in requests well below the server's frame limit, each only
+    // after the one before succeeded; only the first adds a row.
+    constexpr size_t kRequestBytes = 8 * 1024;
+    size_t next = 0;
+    do {
+        Fields arguments{Int(id)};
+        for (size_t bytes = 0; next < fields.size() && bytes <= kRequestBytes; ++next) {
+            arguments.push_back(fields[next].first);
+            arguments.push_back(Data(fields[next].second));
+            bytes += fields[next].first.size() + fields[next].second.size() + 2;
+        }
+        if (!CallStatus(command, arguments)) {
+            return 0;
+        }
+        command = wire::kSetFields;
+    } while (next < fields.size());
     return 1;
 }
 

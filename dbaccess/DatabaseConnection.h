@@ -172,6 +172,8 @@ public:
     // RecordsetSetFieldValue of each field in order, stopping at the first
     // that fails (RecordsetGetLastError then tells why).
     int RecordsetSetFields(int id, const FieldValues& fields);
+    // RecordsetAddRow, then RecordsetSetFields on the new row.
+    int RecordsetAddRowWithFields(int id, const FieldValues& fields);
     // `columns` of the first row of `table` whose `column` equals `value`.
     int LookUpFields(const std::string& table, const std::string& column, const std::string& value,
                      const std::vector<std::string>& columns, std::vector<std::string>& values);
@@ -194,6 +196,9 @@ private:
                                std::string_view echo = {});
     // A request whose reply carries nothing beyond its status.
     int CallStatus(std::string_view command, const Fields& arguments);
+    // RECORDSETSETFIELDS or RECORDSETADDROWFIELDS of `fields`, in as many
+    // requests as the frame limit asks.
+    int SendFields(std::string_view command, int id, const FieldValues& fields);
     // A request whose reply carries an integer in field 2.
     int CallInteger(std::string_view command, const Fields& arguments, int& out);
 

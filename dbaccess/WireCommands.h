@@ -55,11 +55,14 @@ inline constexpr std::string_view kEndCommitGroup = "ENDCOMMITGROUP";
 // failure. Requests:
 //   RECORDSETSETFIELDS~id~column~value[~column~value...]  status; on failure
 //     the recordset's last error text is that of the field that failed
+//   RECORDSETADDROWFIELDS~id[~column~value...]  RECORDSETADDROW, then the
+//     same as RECORDSETSETFIELDS on the new row
 //   LOOKUPFIELDS~table~column~value~result column[~result column...]
 //     field 2 onwards: the result columns' values of the first matching row
 //   ADDTOFIELD~table~field~delta~column~operator~value[~column~operator~value...]
 //     field 2: the value stored
 inline constexpr std::string_view kSetFields = "RECORDSETSETFIELDS";
+inline constexpr std::string_view kAddRowWithFields = "RECORDSETADDROWFIELDS";
 inline constexpr std::string_view kLookUpFields = "LOOKUPFIELDS";
 inline constexpr std::string_view kAddToField = "ADDTOFIELD";
 

@@ -197,9 +197,10 @@ std::vector<SaleSaver::DetailRow> SaleSaver::PrepareRows(Sale& sale) {
 bool SaleSaver::WriteRows(model::ScopedRecordset& details, model::ScopedRecordset& head,
                           const Sale& sale, const std::vector<DetailRow>& rows,
                           const std::string& number, const std::string& total) {
+    // Each row is added with all its fields in one call (one request to a
+    // server); a line's empty values are left blank.
     for (const DetailRow& row : rows) {
         const SaleLine& line = *row.line;
-        bool ok = details.AddRow();
         const std::pair<std::string_view, const std::string*> values[] = {
             {detail::kIdentityInvoiceNo, &number},
             {detail::kIdentityItemNo, &line.identityitemno},
@@ -220,30 +221,28 @@ bool SaleSaver::WriteRows(model::ScopedRecordset& details, model::ScopedRecordse
         for (const auto& [column, value] : values) {
             if (!value->empty()) fields.emplace_back(column, *value);
         }
-        ok = ok && connection_.RecordsetSetFields(details.Id(), fields);
-        if (!ok) {
+        if (!details.Created() || !connection_.RecordsetAddRowWithFields(details.Id(), fields)) {
             failure_ = SaleMessage{LastError(details), {}};
             return false;
         }
     }
-    bool ok = head.AddRow();
-    const std::pair<std::string_view, const std::string*> values[] = {
-        {header::kSDate, &sale.order_date},
-        {header::kIdentityInvoiceNo, &number},
-        {header::kIdentityEmployeeNo, &employee_number_},
-        {header::kIdentityCustomerNo, &sale.customer_number},
-        {header::kInvoiceTotal, &total},
-        {header::kPaymentAmount, &total},
-        {header::kPaymentBy, &sale.payment.method},
-        {header::kPaymentId, &sale.payment.id},
-        {header::kPaymentExpDate, &sale.payment.expiration_date},
-        {header::kNote, &sale.note},
+    const dbaccess::FieldValues fields = {
+        {S(header::kSDate), sale.order_date},
+        {S(header::kIdentityInvoiceNo), number},
+        {S(header::kIdentityEmployeeNo), employee_number_},
+        {S(header::kIdentityCustomerNo), sale.customer_number},
+        {S(header::kInvoiceTotal), total},
+        {S(header::kPaymentAmount), total},
+        {S(header::kPaymentBy), sale.payment.method},
+        {S(header::kPaymentId), sale.payment.id},
+        {S(header::kPaymentExpDate), sale.payment.expiration_date},
+        {S(header::kNote), sale.note},
     };
-    dbaccess::FieldValues fields;
-    for (const auto& [column, value] : values) fields.emplace_back(column, *value);
-    ok = ok && connection_.RecordsetSetFields(head.Id(), fields);
-    if (!ok) failure_ = SaleMessage{LastError(head), {}};
-    return ok;
+    if (!head.Created() || !connection_.RecordsetAddRowWithFields(head.Id(), fields)) {
+        failure_ = SaleMessage{LastError(head), {}};
+        return false;
+    }
+    return true;
 }
 
 bool SaleSaver::RemoveRows(const std::string& table, const std::string& number) {

@@ -27,14 +27,14 @@ public:
     explicit Arguments(Fields fields) : fields_(std::move(fields)) {}
 
     // Checks the count and the ints against a pattern of 'I' (int) and 'T'
-    // (text), one letter per argument; a pattern ending in '+' takes one or
-    // more further texts in place of the '+'.
+    // (text), one letter per argument; a pattern ending in '*' takes any
+    // number of further texts in place of the '*'.
     bool Match(std::string_view pattern) {
-        const bool more = !pattern.empty() && pattern.back() == '+';
+        const bool more = !pattern.empty() && pattern.back() == '*';
         if (more) {
             pattern.remove_suffix(1);
         }
-        if (more ? fields_.size() <= pattern.size() : fields_.size() != pattern.size()) {
+        if (more ? fields_.size() < pattern.size() : fields_.size() != pattern.size()) {
             return false;
         }
         ints_.assign(fields_.size(), 0);
@@ -209,7 +209,7 @@ const Command kCommands[] = {
      }},
     {wire::kIsRowSelected, {}, "II",
      [](StorageEngine& e, const Arguments& a) { return Answer(e.RecordsetIsRowSelected(a.Int(0), a.Int(1))); }},
-    {wire::kSetFields, {}, "IT+",
+    {wire::kSetFields, {}, "IT*",
      [](StorageEngine& e, const Arguments& a) -> Result {
          if (a.Count() % 2 != 1) {
              return std::nullopt;  // a column without its value
@@ -220,7 +220,18 @@ const Command kCommands[] = {
          }
          return Status(dbaccess::SetFields(e, a.Int(0), fields));
      }},
-    {wire::kLookUpFields, {}, "TTT+",
+    {wire::kAddRowWithFields, {}, "I*",
+     [](StorageEngine& e, const Arguments& a) -> Result {
+         if (a.Count() % 2 != 1) {
+             return std::nullopt;  // a column without its value
+         }
+         dbaccess::FieldValues fields;
+         for (size_t i = 1; i < a.Count(); i += 2) {
+             fields.emplace_back(a.String(i), a.String(i + 1));
+         }
+         return Status(dbaccess::AddRowWithFields(e, a.Int(0), fields));
+     }},
+    {wire::kLookUpFields, {}, "TTTT*",
      [](StorageEngine& e, const Arguments& a) -> Result {
          std::vector<std::string> columns;
          for (size_t i = 3; i < a.Count(); ++i) {
@@ -233,7 +244,7 @@ const Command kCommands[] = {
          values.insert(values.begin(), std::string(kOk));
          return values;
      }},
-    {wire::kAddToField, {}, "TTI+",
+    {wire::kAddToField, {}, "TTIT*",
      [](StorageEngine& e, const Arguments& a) -> Result {
          if ((a.Count() - 3) % 3 != 0) {
              return std::nullopt;  // a condition without its operator or value

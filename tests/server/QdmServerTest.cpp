@@ -292,8 +292,14 @@ std::vector<std::string> RunBatchScenario(DatabaseConnection& c) {
     dbaccess::FieldValues long_batch;
     for (int i = 0; i < 40; ++i) long_batch.emplace_back("note", std::string(250, static_cast<char>('a' + i % 26)));
     out.push_back(Line({"set long", S(c.RecordsetSetFields(rs, long_batch))}));
+    out.push_back(Line({"add row", S(c.RecordsetAddRowWithFields(rs, {{"id", "5"}, {"name", "date"}}))}));
+    out.push_back(Line({"add bare row", S(c.RecordsetAddRowWithFields(rs, {}))}));
+    out.push_back(Line({"set none", S(c.RecordsetSetFields(rs, {}))}));
+    out.push_back(Line({"set", S(c.RecordsetSetFields(rs, {{"id", "6"}}))}));
     out.push_back(Line({"update", S(c.RecordsetUpdate(rs))}));
     c.RecordsetClose(rs);
+    out.push_back(Line({"look", S(c.LookUpFields("items", "id", "5", {"name"}, values)), joined()}));
+    out.push_back(Line({"look", S(c.LookUpFields("items", "id", "6", {"name"}, values)), joined()}));
     out.push_back(Line({"look", S(c.LookUpFields("items", "id", "1", {"name", "qty", "note"}, values)), joined()}));
     out.push_back(Line({"look none", S(c.LookUpFields("items", "id", "99", {"name"}, values))}));
     out.push_back(Line({"look bad", S(c.LookUpFields("items", "id", "1", {"nosuch"}, values))}));
@@ -323,7 +329,13 @@ TEST_F(QdmServerTest, SeveralStepsInOneRequestGiveTheSameResultsLocallyAndThroug
                          "set 1",
                          "set bad 0 1 RecordsetSetFieldValue: Invalid column name: nosuch",
                          "set long 1",
+                         "add row 1",
+                         "add bare row 1",
+                         "set none 1",
+                         "set 1",
                          "update 1",
+                         "look 1 date|",
+                         "look 1 |",
                          // The field before the failing one was set, the one after not.
                          "look 1 lime|12|" + std::string(250, 'n') + "|",
                          "look none 0",

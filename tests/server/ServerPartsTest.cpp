@@ -44,6 +44,7 @@ TEST(RequestHandlerTest, RepliesPutResultsWhereTheClientReadsThem) {
         {"ADDTOFIELD~counters~value~-3~name~=~INVOICE", Frame("ADDTOFIELD~OK~997")},
         {"RECORDSETSETFIELDS~1~name", Frame("RECORDSETSETFIELDS~FAILED")},  // no value
         {"RECORDSETSETFIELDS~1", Frame("RECORDSETSETFIELDS~FAILED")},
+        {"RECORDSETADDROWFIELDS~1~name", Frame("RECORDSETADDROWFIELDS~FAILED")},
         {"LOOKUPFIELDS~items~id~3", Frame("LOOKUPFIELDS~FAILED")},
         {"ADDTOFIELD~counters~value~one~name~=~INVOICE", Frame("ADDTOFIELD~FAILED")},
         {"ADDTOFIELD~counters~value~1~name~=", Frame("ADDTOFIELD~FAILED")},
