@@ -78,6 +78,18 @@ Result Text(int ok, std::string text) {
     return ok ? Result(Fields{std::string(kOk), std::move(text)}) : std::nullopt;
 }
 
+// The column and value pairs after the id; nothing when a column has no value.
+std::optional<dbaccess::FieldValues> FieldPairs(const Arguments& a) {
+    if (a.Count() % 2 != 1) {
+        return std::nullopt;
+    }
+    dbaccess::FieldValues fields;
+    for (size_t i = 1; i < a.Count(); i += 2) {
+        fields.emplace_back(a.String(i), a.String(i + 1));
+    }
+    return fields;
+}
+
 struct Command {
     std::string_view word;
     std::string_view reply_word;  // empty: the word itself
@@ -211,25 +223,13 @@ const Command kCommands[] = {
      [](StorageEngine& e, const Arguments& a) { return Answer(e.RecordsetIsRowSelected(a.Int(0), a.Int(1))); }},
     {wire::kSetFields, {}, "IT*",
      [](StorageEngine& e, const Arguments& a) -> Result {
-         if (a.Count() % 2 != 1) {
-             return std::nullopt;  // a column without its value
-         }
-         dbaccess::FieldValues fields;
-         for (size_t i = 1; i < a.Count(); i += 2) {
-             fields.emplace_back(a.String(i), a.String(i + 1));
-         }
-         return Status(dbaccess::SetFields(e, a.Int(0), fields));
+         const auto fields = FieldPairs(a);
+         return fields ? Status(dbaccess::SetFields(e, a.Int(0), *fields)) : std::nullopt;
      }},
     {wire::kAddRowWithFields, {}, "I*",
      [](StorageEngine& e, const Arguments& a) -> Result {
-         if (a.Count() % 2 != 1) {
-             return std::nullopt;  // a column without its value
-         }
-         dbaccess::FieldValues fields;
-         for (size_t i = 1; i < a.Count(); i += 2) {
-             fields.emplace_back(a.String(i), a.String(i + 1));
-         }
-         return Status(dbaccess::AddRowWithFields(e, a.Int(0), fields));
+         const auto fields = FieldPairs(a);
+         return fields ? Status(dbaccess::AddRowWithFields(e, a.Int(0), *fields)) : std::nullopt;
      }},
     {wire::kLookUpFields, {}, "TTTT*",
      [](StorageEngine& e, const Arguments& a) -> Result {

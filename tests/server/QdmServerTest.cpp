@@ -137,6 +137,25 @@ protected:
             << server_.Log();
     }
 
+    // The lines of a scenario run on a fresh shop database locally, and the
+    // lines of the same scenario through a server on this test's database.
+    using Scenario = std::vector<std::string> (*)(DatabaseConnection&);
+    std::pair<std::vector<std::string>, std::vector<std::string>> RunBothWays(Scenario scenario) {
+        std::vector<std::string> local;
+        {
+            varnly::testing::TempRoot other_root;
+            const std::string copy = other_root.File("shop.qdb");
+            testing::CreateShopDatabase(copy);
+            DatabaseConnection c;
+            EXPECT_EQ(c.OpenDatabase(copy, "VARNLY"), 1);
+            local = scenario(c);
+        }
+        StartServer();
+        DatabaseConnection c;
+        Connect(c);
+        return {local, scenario(c)};
+    }
+
     // Opens a recordset on the rows whose `column` equals `value` and moves to the first.
     static int OpenWhere(DatabaseConnection& c, const char* table, const char* column, const std::string& value) {
         int rs = 0;
@@ -244,19 +263,7 @@ std::vector<std::string> RunScenario(DatabaseConnection& c) {
 }
 
 TEST_F(QdmServerTest, ScenarioGivesTheSameResultsLocallyAndThroughTheServer) {
-    std::vector<std::string> local;
-    {
-        varnly::testing::TempRoot other_root;
-        const std::string copy = other_root.File("shop.qdb");
-        testing::CreateShopDatabase(copy);
-        DatabaseConnection c;
-        ASSERT_EQ(c.OpenDatabase(copy, "VARNLY"), 1);
-        local = RunScenario(c);
-    }
-    StartServer();
-    DatabaseConnection c;
-    Connect(c);
-    const std::vector<std::string> network = RunScenario(c);
+    const auto [local, network] = RunBothWays(RunScenario);
     EXPECT_EQ(network, local);
     // The scenario did what it set out to do.
     const auto has = [&](const std::string& line) {
@@ -312,19 +319,8 @@ std::vector<std::string> RunBatchScenario(DatabaseConnection& c) {
 }
 
 TEST_F(QdmServerTest, SeveralStepsInOneRequestGiveTheSameResultsLocallyAndThroughTheServer) {
-    std::vector<std::string> local;
-    {
-        varnly::testing::TempRoot other_root;
-        const std::string copy = other_root.File("shop.qdb");
-        testing::CreateShopDatabase(copy);
-        DatabaseConnection c;
-        ASSERT_EQ(c.OpenDatabase(copy, "VARNLY"), 1);
-        local = RunBatchScenario(c);
-    }
-    StartServer();
-    DatabaseConnection c;
-    Connect(c);
-    EXPECT_EQ(RunBatchScenario(c), local);
+    const auto [local, network] = RunBothWays(RunBatchScenario);
+    EXPECT_EQ(network, local);
     EXPECT_EQ(local, (std::vector<std::string>{
                          "set 1",
                          "set bad 0 1 RecordsetSetFieldValue: Invalid column name: nosuch",
