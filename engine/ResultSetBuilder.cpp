@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/Fields.h"
+#include "engine/IndexFile.h"
 #include "engine/StorageEngine.h"
 
 namespace varnly::engine {
@@ -234,10 +235,80 @@ bool ResultSetBuilder::FromIndex(const FilterColumn& lookup, ResultSetFile& out)
         return appended;
     };
     // An entry that cannot be read ends the walk; the rows found so far stand.
-    if (found) {
+    if (!found) {
+        return appended;
+    }
+    if (const auto range = NumberRange(lookup, complete_values && !backwards)) {
+        WalkNumberRange(*range, prefix, own_length, cursor, visit);
+    } else {
         index.Walk(cursor, !backwards, visit);
     }
     return appended;
+}
+
+std::optional<NumberKeyRange> ResultSetBuilder::NumberRange(const FilterColumn& lookup,
+                                                            bool forward_on_whole_values) const {
+    if (!forward_on_whole_values || !IsNumberType(lookup.type) ||
+        (lookup.code != Op::kGreater && lookup.code != Op::kGreaterOrEqual)) {
+        return std::nullopt;
+    }
+    // Every entry of the walk is tested against every condition, so the
+    // conditions on the lookup column together bound the values it yields.
+    double low = lookup.number;
+    std::optional<double> high;
+    for (const FilterColumn& f : filters_) {
+        if (f.offset != lookup.offset || !IsNumberType(f.type)) {
+            continue;
+        }
+        if (f.code == Op::kGreater || f.code == Op::kGreaterOrEqual) {
+            low = std::max(low, f.number);
+        } else if (f.code == Op::kLess || f.code == Op::kLessOrEqual) {
+            high = std::min(high.value_or(f.number), f.number);
+        }
+    }
+    if (!high) {
+        return std::nullopt;
+    }
+    return NumberKeyRange::Make(static_cast<size_t>(lookup.length), low, *high);
+}
+
+void ResultSetBuilder::WalkNumberRange(const NumberKeyRange& range, const std::string& prefix,
+                                       size_t own_length, IndexCursor cursor,
+                                       const IndexFile::Visitor& visit) {
+    // Jumping costs a descent from the root: keys just ahead are passed over
+    // in the walk instead.
+    constexpr int kPassedBeforeJump = 16;
+    IndexFile& index = engine_.index_;
+    std::string later;  // the first key value after the last one passed over that may match
+    while (true) {
+        int passed = 0;
+        bool jump = false;
+        const bool read = index.Walk(cursor, true, [&](std::string_view entry, int64_t payload) {
+            if (entry.size() != own_length || !StartsWithPrefix(entry, prefix)) {
+                return visit(entry, payload);  // other columns' keys, or past the column
+            }
+            const std::string_view value = entry.substr(prefix.size());
+            if (!later.empty() && CompareIgnoringCase(value, later) < 0) {
+                jump = ++passed >= kPassedBeforeJump;
+                return !jump;
+            }
+            passed = 0;
+            switch (range.Find(value, later)) {
+                case NumberKeyRange::Step::kThis:
+                    later.clear();
+                    return visit(entry, payload);
+                case NumberKeyRange::Step::kLater:
+                    return true;
+                case NumberKeyRange::Step::kNone:
+                    break;
+            }
+            return false;
+        });
+        // An unreadable page ends the walk, as does the last key that may match.
+        if (!read || !jump || !index.FindGreaterOrEqual(prefix + later, cursor)) {
+            return;
+        }
+    }
 }
 
 bool ResultSetBuilder::FromScan(ResultSetFile& out) {

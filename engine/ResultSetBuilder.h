@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/FilterColumn.h"
+#include "engine/IndexFile.h"
+#include "engine/NumberKeyRange.h"
 #include "engine/ResultSetFile.h"
 #include "engine/TableDefinition.h"
 
@@ -46,6 +48,16 @@ private:
     const FilterColumn* ChooseLookup() const;
     bool FromIndex(const FilterColumn& lookup, ResultSetFile& out);
     bool FromScan(ResultSetFile& out);
+    // For a forward walk from a ">" or ">=" lookup on a number key whose keys
+    // hold whole values, bounded above by another condition on its column:
+    // the keys that can hold a match. Nothing otherwise.
+    std::optional<NumberKeyRange> NumberRange(const FilterColumn& lookup,
+                                              bool forward_on_whole_values) const;
+    // Visits the entries from the cursor on in key order, as long as visit
+    // goes on, passing over (and jumping past) those of this column that
+    // cannot match and stopping after the last that can.
+    void WalkNumberRange(const NumberKeyRange& range, const std::string& prefix, size_t own_length,
+                         IndexCursor cursor, const IndexFile::Visitor& visit);
     // The row every generated row copies, with its own record offset.
     const ResultRow& RowTemplate();
     bool AppendRow(ResultSetFile& out, int64_t record_offset);

@@ -406,6 +406,12 @@ int StorageEngine::RecordsetClose(int id) {
         return 0;
     }
     std::erase_if(recordsets_, [id](const auto& r) { return r->Id() == id; });
+    if (recordsets_.empty()) {
+        // No row refers to a copy any more: each run of edits starts the
+        // work file afresh instead of growing it for as long as the database
+        // stays open.
+        work_file_.Clear();
+    }
     return 1;
 }
 

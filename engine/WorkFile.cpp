@@ -28,6 +28,18 @@ void WorkFile::Close() {
     block_.clear();
 }
 
+void WorkFile::Clear() {
+    if (!file_) {
+        return;
+    }
+    if (tail_start_ > 0) {
+        file_->Truncate(0);  // only to give the space back: the offsets start over anyway
+    }
+    tail_.clear();
+    tail_start_ = 0;
+    block_.clear();
+}
+
 bool WorkFile::FlushTail() {
     if (!file_->WriteAt(tail_start_, tail_.data(), tail_.size())) {
         return false;

@@ -24,6 +24,9 @@ public:
     bool Create(const std::string& path);
     // Closes and deletes the file.
     void Close();
+    // Forgets every copy, so the next one goes to the start again: for when
+    // no recordset is left that could refer to one.
+    void Clear();
 
     // Appends bytes and reports where they begin.
     bool Append(const char* data, size_t n, int64_t* offset);

@@ -773,13 +773,20 @@ bool WriteAheadLog::Apply() {
         return false;
     }
     bool ok = !shared_ || WriteState(true);
+    // Extents side by side (the records of a run of updates) go in one write.
+    std::vector<std::string_view> pieces;
     for (int k = 0; k < kFiles && ok; ++k) {
         const Held& held = held_[k];
-        for (const auto& [offset, bytes] : held.extents) {
-            if (!files_[k]->WriteStored(offset, bytes.data(), bytes.size())) {
-                ok = false;
-                break;
+        for (auto it = held.extents.begin(); it != held.extents.end() && ok;) {
+            const int64_t start = it->first;
+            int64_t next = start;
+            pieces.clear();
+            for (; it != held.extents.end() && it->first == next; ++it) {
+                pieces.emplace_back(it->second);
+                next += static_cast<int64_t>(it->second.size());
             }
+            ok = pieces.size() == 1 ? files_[k]->WriteStored(start, pieces[0].data(), pieces[0].size())
+                                    : files_[k]->WriteStoredPieces(start, pieces);
         }
         if (ok && held.stored != held.length && files_[k]->StoredLength() != held.length) {
             ok = files_[k]->TruncateStored(held.length);

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,6 +137,44 @@ bool File::WriteStored(int64_t offset, const void* data, size_t n) {
             return false;
         }
         done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+bool File::WriteStoredPieces(int64_t offset, const std::vector<std::string_view>& pieces) {
+    size_t total = 0;
+    for (const std::string_view piece : pieces) {
+        total += piece.size();
+    }
+    if (fd_ < 0 || offset < 0 || WriteFaults(offset, total)) {
+        return false;
+    }
+    constexpr size_t kPiecesACall = 64;
+    size_t first = 0;  // the first piece not yet written whole
+    size_t done = 0;   // bytes of it already written
+    auto at = static_cast<off_t>(offset);
+    while (first < pieces.size()) {
+        iovec vectors[kPiecesACall];
+        int count = 0;
+        for (size_t i = first; i < pieces.size() && count < static_cast<int>(kPiecesACall); ++i) {
+            const size_t from = i == first ? done : 0;
+            vectors[count++] = {const_cast<char*>(pieces[i].data() + from), pieces[i].size() - from};
+        }
+        const ssize_t put = ::pwritev(fd_, vectors, count, at);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0 && total > 0) {
+            return false;
+        }
+        at += put;
+        auto left = static_cast<size_t>(std::max<ssize_t>(put, 0));
+        while (first < pieces.size() && left >= pieces[first].size() - done) {
+            left -= pieces[first].size() - done;
+            done = 0;
+            ++first;
+        }
+        done += left;
     }
     return true;
 }

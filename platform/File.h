@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace varnly::platform {
 
@@ -113,6 +115,9 @@ public:
     // writes ask the fault hook like the others.
     int64_t ReadStored(int64_t offset, void* buffer, size_t n) const;
     bool WriteStored(int64_t offset, const void* data, size_t n);
+    // Writes the pieces side by side from offset, as few calls as the system
+    // allows (the hook is asked once, for the whole range).
+    bool WriteStoredPieces(int64_t offset, const std::vector<std::string_view>& pieces);
     bool TruncateStored(int64_t length);
     int64_t StoredLength() const;
 

@@ -6,6 +6,7 @@ namespace varnly::engine {
 namespace {
 
 using testing::Condition;
+using testing::FilterCase;
 using testing::ReadFileBytes;
 using testing::RecordsetTest;
 
@@ -34,10 +35,7 @@ protected:
 
 TEST_F(FilterTest, ConditionsPickIndexLookupOrScanAndCompareByColumnType) {
     verify_on_teardown_ = false;  // index entries are removed on purpose
-    const struct {
-        std::vector<Condition> conditions;
-        Names names;
-    } cases[] = {
+    const std::vector<FilterCase> cases = {
         // Scans: oldest record first, the ghost included.
         {{}, {"Smith", "Jones", "smith", "Brown", "Adams"}},
         {{{"city", "=", "leeds"}}, {"Smith", "Brown"}},
@@ -62,17 +60,29 @@ TEST_F(FilterTest, ConditionsPickIndexLookupOrScanAndCompareByColumnType) {
         // ">=" is preferred over "<>": id order, not name order.
         {{{"name", "<>", "jones"}, {"id", ">=", "1"}}, {"Smith", "Adams", "Brown"}},
     };
-    for (const auto& c : cases) {
-        std::string description;
-        for (const Condition& condition : c.conditions) {
-            description += std::string(condition.column) + condition.op + condition.value + "; ";
-        }
-        SCOPED_TRACE(description);
-        const int rs = OpenItems(c.conditions);
-        EXPECT_EQ(Walk(rs), c.names);
-        EXPECT_EQ(RowCount(rs), static_cast<int>(c.names.size()));
-        EXPECT_EQ(engine_.RecordsetClose(rs), 1);
-    }
+    ExpectNames(cases);
+}
+
+// Number keys are in text order ("+7" and "007" after "9"): a range walk on
+// one stops past the last key that can match, however the values are written.
+TEST_F(RecordsetTest, RangesOnANumberKeyFindEveryMatchInKeyOrder) {
+    AddItems({{"-5", "minus5"}, {"0", "zero"}, {"7", "seven"}, {"+7", "plus7"}, {"007", "007"},
+              {"7.5", "7.5"}, {"8", "eight"}, {"9", "nine", "Hull"}, {"10", "ten"},
+              {"11", "eleven"}, {"99999999999", "largest"}, {"x1", "x1"}});
+    const std::vector<FilterCase> cases = {
+        {{{"id", ">=", "7"}, {"id", "<=", "9"}}, {"seven", "eight", "nine", "plus7", "007", "7.5"}},
+        {{{"id", ">", "7"}, {"id", "<", "9"}}, {"eight", "7.5"}},
+        {{{"id", ">=", "8"}, {"id", "<=", "10"}}, {"eight", "nine", "ten"}},
+        {{{"id", "<=", "10"}, {"id", ">=", "8"}, {"city", "=", "hull"}}, {"nine"}},
+        {{{"id", ">=", "10"}, {"id", "<=", "99999999999"}}, {"ten", "eleven", "largest"}},
+        {{{"id", ">", "11"}, {"id", "<", "100000000000"}}, {"largest"}},
+        {{{"id", ">=", "9"}, {"id", "<=", "8"}}, {}},
+        // A bound at or below zero: "x1" reads as 0 and "-5" sorts after "9",
+        // so the walk goes to the column's last key.
+        {{{"id", ">=", "-5"}, {"id", "<=", "7"}}, {"minus5", "x1", "007"}},
+        {{{"id", ">=", "0"}, {"id", "<=", "0"}}, {"zero", "x1"}},
+    };
+    ExpectNames(cases);
 }
 
 TEST_F(RecordsetTest, ConditionOnColumnAddedLaterKeepsOlderRecords) {
@@ -136,6 +146,28 @@ TEST_F(RecordsetTest, ReopeningSeesChangesAndDropsUnsavedEdits) {
     ASSERT_EQ(engine_.RecordsetOpen(rs, "items"), 1);
     EXPECT_EQ(Bookmark(rs), 1);
     EXPECT_EQ(Walk(rs), (Names{"Ann", "Bob"}));
+}
+
+// The work file starts afresh once no recordset is left: not while one still
+// holds edited rows, and a later edit gets a copy of its own.
+TEST_F(RecordsetTest, EditsOfAnOpenRecordsetOutliveOthersClosing) {
+    AddItems({{"1", "Ann"}, {"2", "Bob"}});
+    const int rs = OpenItems();
+    Set(rs, "name", "Edited");
+    const int other = OpenItems();
+    ASSERT_EQ(engine_.RecordsetMoveLast(other), 1);
+    Set(other, "name", "Gone");
+    ASSERT_EQ(engine_.RecordsetClose(other), 1);
+    EXPECT_EQ(Walk(rs), (Names{"Edited", "Bob"}));
+    ASSERT_EQ(engine_.RecordsetUpdate(rs), 1);
+    ASSERT_EQ(engine_.RecordsetClose(rs), 1);
+
+    const int again = OpenItems();
+    ASSERT_EQ(engine_.RecordsetMoveLast(again), 1);
+    Set(again, "name", "Cy");
+    EXPECT_EQ(Walk(again), (Names{"Edited", "Cy"}));
+    ASSERT_EQ(engine_.RecordsetUpdate(again), 1);
+    EXPECT_EQ(Walk(OpenItems()), (Names{"Edited", "Cy"}));
 }
 
 // ---- Cursor and bookmarks -------------------------------------------------------

@@ -32,6 +32,12 @@ struct Condition {
     const char* value;
 };
 
+// Conditions and the names of the items they yield, in order.
+struct FilterCase {
+    std::vector<Condition> conditions;
+    std::vector<std::string> names;
+};
+
 // Recordsets over the `items` table: id (integer, key), name (text 20, key),
 // city (text 10), qty (integer), code (text 5). Records are 57 bytes.
 class RecordsetTest : public EngineTest {
@@ -83,6 +89,21 @@ protected:
         }
         EXPECT_EQ(engine.RecordsetOpen(rs, "items"), 1) << Error(engine, rs);
         return rs;
+    }
+
+    // Opens items with each case's conditions: its names, in order, and as many rows.
+    void ExpectNames(const std::vector<FilterCase>& cases) {
+        for (const FilterCase& c : cases) {
+            std::string description;
+            for (const Condition& condition : c.conditions) {
+                description += std::string(condition.column) + condition.op + condition.value + "; ";
+            }
+            SCOPED_TRACE(description);
+            const int rs = OpenItems(c.conditions);
+            EXPECT_EQ(Walk(rs), c.names);
+            EXPECT_EQ(RowCount(rs), static_cast<int>(c.names.size()));
+            EXPECT_EQ(engine_.RecordsetClose(rs), 1);
+        }
     }
 
     void Set(int rs, const char* column, const std::string& value) {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "tests/support/TempRoot.h"
@@ -102,6 +104,28 @@ TEST_F(FileTest, ReadsWritesAndAppendsAtOffsets) {
     EXPECT_FALSE(other->ReadAt(8, buffer, 5)) << "the file ends after 3 bytes";
     EXPECT_EQ(other->ReadSomeAt(8, buffer, 5), 3);
     EXPECT_EQ(other->Length(), 11);
+}
+
+// More pieces than one call takes, of which one is empty: all land side by side.
+TEST_F(FileTest, PiecesAreWrittenSideBySide) {
+    const std::string path = MakeFile("pieces.qdb", 4);
+    std::optional<File> file = File::Open(path, Access::Exclusive);
+    std::vector<std::string> texts;
+    std::string expected = "x";
+    for (int i = 0; i < 200; ++i) {
+        texts.push_back(i == 7 ? "" : std::to_string(i) + ",");
+        expected += texts.back();
+    }
+    const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+    ASSERT_TRUE(file->WriteStoredPieces(1, pieces));
+    std::string read(expected.size(), '\0');
+    ASSERT_TRUE(file->ReadAt(0, read.data(), read.size()));
+    EXPECT_EQ(read, expected);
+
+    File::SetWriteFaultHook([](const std::string&, int64_t offset, size_t n) { return offset == 0 && n == 3; });
+    EXPECT_FALSE(file->WriteStoredPieces(0, {"ab", "c"})) << "the hook is asked for the whole range";
+    File::SetWriteFaultHook(nullptr);
+    EXPECT_EQ(file->Length(), static_cast<int64_t>(expected.size()));
 }
 
 TEST_F(FileTest, WriteFaultHookFailsChosenWritesWithoutWriting) {
