@@ -603,4 +603,96 @@ int DatabaseConnection::RecordsetIsRowSelected(int id, int row) {
     return CallInteger(wire::kIsRowSelected, {Int(id), Int(row)}, answer) ? answer : 0;
 }
 
+// ---- Several steps in one call -----------------------------------------------------
+
+int DatabaseConnection::RecordsetSetFields(int id, const FieldValues& fields) {
+    if (!connected_) {
+        return 0;
+    }
+    if (!network_) {
+        return SetFields(engine_, id, fields);
+    }
+    return fields.empty() ? 1 : SendFields(wire::kSetFields, id, fields);
+}
+
+int DatabaseConnection::RecordsetAddRowWithFields(int id, const FieldValues& fields) {
+    if (!connected_) {
+        return 0;
+    }
+    if (!network_) {
+        return AddRowWithFields(engine_, id, fields);
+    }
+    return SendFields(wire::kAddRowWithFields, id, fields);
+}
+
+int DatabaseConnection::SendFields(std::string_view command, int id, const FieldValues& fields) {
+    // Fields go in requests well below the server's frame limit, each only
+    // after the one before succeeded; only the first adds a row.
+    constexpr size_t kRequestBytes = 8 * 1024;
+    size_t next = 0;
+    do {
+        Fields arguments{Int(id)};
+        for (size_t bytes = 0; next < fields.size() && bytes <= kRequestBytes; ++next) {
+            arguments.push_back(fields[next].first);
+            arguments.push_back(Data(fields[next].second));
+            bytes += fields[next].first.size() + fields[next].second.size() + 2;
+        }
+        if (!CallStatus(command, arguments)) {
+            return 0;
+        }
+        command = wire::kSetFields;
+    } while (next < fields.size());
+    return 1;
+}
+
+int DatabaseConnection::LookUpFields(const std::string& table, const std::string& column,
+                                     const std::string& value,
+                                     const std::vector<std::string>& columns,
+                                     std::vector<std::string>& values) {
+    if (!connected_) {
+        return 0;
+    }
+    if (!network_) {
+        if (!dbaccess::LookUpFields(engine_, table, column, value, columns, values)) {
+            return 0;
+        }
+        for (std::string& read : values) {
+            read = FromBuffer(std::move(read));
+        }
+        return 1;
+    }
+    Fields arguments{table, column, Data(value)};
+    arguments.insert(arguments.end(), columns.begin(), columns.end());
+    const std::optional<Fields> reply = Call(wire::kLookUpFields, arguments);
+    if (!reply) {
+        return 0;
+    }
+    values.clear();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        values.push_back(WireCodec::TextField(*reply, i + 2));
+    }
+    return 1;
+}
+
+int DatabaseConnection::AddToField(const std::string& table, const Conditions& where,
+                                   const std::string& field, long long delta,
+                                   std::string& result) {
+    if (!connected_) {
+        return 0;
+    }
+    if (!network_) {
+        return dbaccess::AddToField(engine_, table, where, field, delta, result);
+    }
+    Fields arguments{table, field, std::to_string(delta)};
+    for (const Condition& condition : where) {
+        arguments.insert(arguments.end(), {condition.column, condition.op, Data(condition.value)});
+    }
+    const std::optional<Fields> reply = Call(wire::kAddToField, arguments);
+    if (!reply) {
+        return 0;
+    }
+    result = WireCodec::TextField(*reply, 2);
+    return 1;
+}
+
 }  // namespace varnly::dbaccess

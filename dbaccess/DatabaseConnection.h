@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dbaccess/BatchOperations.h"
 #include "engine/StorageEngine.h"
 
 namespace varnly::dbaccess {
@@ -165,6 +166,22 @@ public:
     // 1 when the row is selected.
     int RecordsetIsRowSelected(int id, int row);
 
+    // Several steps in one call, one request in network mode (see
+    // BatchOperations.h for what each does and how it fails). In network mode
+    // a "~" in a value travels as a blank, as in RecordsetSetFieldValue.
+    // RecordsetSetFieldValue of each field in order, stopping at the first
+    // that fails (RecordsetGetLastError then tells why).
+    int RecordsetSetFields(int id, const FieldValues& fields);
+    // RecordsetAddRow, then RecordsetSetFields on the new row.
+    int RecordsetAddRowWithFields(int id, const FieldValues& fields);
+    // `columns` of the first row of `table` whose `column` equals `value`.
+    int LookUpFields(const std::string& table, const std::string& column, const std::string& value,
+                     const std::vector<std::string>& columns, std::vector<std::string>& values);
+    // Adds `delta` to a number field of the first row of `table` that meets
+    // the conditions, under the row's lock; `result`: the stored text.
+    int AddToField(const std::string& table, const Conditions& where, const std::string& field,
+                   long long delta, std::string& result);
+
     // Tests only: the reply wait of network mode, for this and later connects.
     void SetReplyWaitForTesting(std::chrono::milliseconds wait);
 
@@ -179,6 +196,9 @@ private:
                                std::string_view echo = {});
     // A request whose reply carries nothing beyond its status.
     int CallStatus(std::string_view command, const Fields& arguments);
+    // RECORDSETSETFIELDS or RECORDSETADDROWFIELDS of `fields`, in as many
+    // requests as the frame limit asks.
+    int SendFields(std::string_view command, int id, const FieldValues& fields);
     // A request whose reply carries an integer in field 2.
     int CallInteger(std::string_view command, const Fields& arguments, int& out);
 

@@ -50,6 +50,22 @@ inline constexpr std::string_view kIsRowSelected = "RECORDSETISROWSELECTED";
 inline constexpr std::string_view kBeginCommitGroup = "BEGINCOMMITGROUP";
 inline constexpr std::string_view kEndCommitGroup = "ENDCOMMITGROUP";
 
+// Several steps in one request (see dbaccess/BatchOperations.h), added to the
+// protocol by this system; a server that does not know them answers with a
+// failure. Requests:
+//   RECORDSETSETFIELDS~id~column~value[~column~value...]  status; on failure
+//     the recordset's last error text is that of the field that failed
+//   RECORDSETADDROWFIELDS~id[~column~value...]  RECORDSETADDROW, then the
+//     same as RECORDSETSETFIELDS on the new row
+//   LOOKUPFIELDS~table~column~value~result column[~result column...]
+//     field 2 onwards: the result columns' values of the first matching row
+//   ADDTOFIELD~table~field~delta~column~operator~value[~column~operator~value...]
+//     field 2: the value stored
+inline constexpr std::string_view kSetFields = "RECORDSETSETFIELDS";
+inline constexpr std::string_view kAddRowWithFields = "RECORDSETADDROWFIELDS";
+inline constexpr std::string_view kLookUpFields = "LOOKUPFIELDS";
+inline constexpr std::string_view kAddToField = "ADDTOFIELD";
+
 // The status text that marks a failed operation in a reply's field 1 (any case).
 inline constexpr std::string_view kFailed = "FAILED";
 

@@ -132,6 +132,30 @@ private:
     int64_t filled_ = 0;
 };
 
+// How many records the bytes [from, to) held that no marker announces: the
+// span between one record's end and the next marker, where a record whose
+// marker is garbled lies. Headers are followed by their stored lengths while
+// those are plain numbers; what follows an unreadable one counts as one more.
+int RecordsWithoutMarker(ForwardReader& reader, int64_t from, int64_t to) {
+    int count = 0;
+    while (from < to) {
+        ++count;
+        const auto header_end = from + static_cast<int64_t>(RecordHeader::kSize);
+        const char* bytes = header_end <= to ? reader.Read(from, RecordHeader::kSize) : nullptr;
+        if (bytes == nullptr) {
+            break;
+        }
+        const std::string_view length_text = ReadTextField(bytes + kRecStoredLength, kNumberWidth);
+        const int length = ParseInteger(length_text);
+        if (length_text.empty() || std::to_string(length) != length_text || length < 0 ||
+            length > kMaxRecordLength) {
+            break;
+        }
+        from = header_end + length;
+    }
+    return count;
+}
+
 // Appends to the new data file through a buffer and keeps the offsets.
 class BufferedAppender {
 public:
@@ -582,13 +606,19 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
     BufferedAppender appender(*new_data);
     TableEntry* current = nullptr;
     int64_t covered_until = 0;
+    bool end_known = true;  // covered_until is where the record before ends
+    bool cut_off = false;
     for (const int64_t offset : *markers) {
         if (offset < covered_until) {
             continue;
         }
+        if (offset > covered_until && end_known) {
+            unreadable_ += RecordsWithoutMarker(reader, covered_until, offset);
+        }
         const char* header_bytes = reader.Read(offset, RecordHeader::kSize);
         if (header_bytes == nullptr) {
             ++unreadable_;  // the file ends inside the header
+            cut_off = true;
             break;
         }
         RecordHeader old_header;
@@ -596,9 +626,15 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
         const int stored = old_header.StoredLength();
         if (stored < 0 || stored > kMaxRecordLength) {
             ++unreadable_;  // not a header this engine wrote: damaged
+            end_known = false;
             continue;
         }
         covered_until = offset + static_cast<int64_t>(RecordHeader::kSize) + stored;
+        end_known = true;
+        if (!old_header.HasDeletedFlag()) {
+            ++unreadable_;  // neither live nor deleted: damaged
+            continue;
+        }
         if (!old_header.IsLive()) {
             continue;
         }
@@ -653,6 +689,10 @@ bool Rebuilder::Rebuild(const std::string& given_path) {
         if (!appender.FlushIfFull()) {
             return Fail("Rebuild: Disk-Write error");
         }
+    }
+    const int64_t old_length = old_data->Length();
+    if (!cut_off && end_known && covered_until < old_length) {
+        unreadable_ += RecordsWithoutMarker(reader, covered_until, old_length);
     }
     if (!appender.Flush()) {
         return Fail("Rebuild: Disk-Write error");

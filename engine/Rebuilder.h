@@ -44,9 +44,11 @@ public:
     static std::vector<std::string> RebuildFilePaths(const std::string& data_path);
 
     // How many records the last Rebuild found but could not carry over: a
-    // record marker whose header gives an impossible length, a live record
-    // of a table the catalogue does not hold, or one the end of the file cuts
-    // off. A rebuild that succeeds with a count above 0 has lost those rows.
+    // record marker whose header gives an impossible length, a header whose
+    // marker or deleted flag is garbled (bytes between one record's end and
+    // the next marker), a live record of a table the catalogue does not hold,
+    // or one the end of the file cuts off. A rebuild that succeeds with a
+    // count above 0 may have lost those rows.
     int Unreadable() const { return unreadable_; }
 
 private:

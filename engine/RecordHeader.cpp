@@ -71,6 +71,11 @@ bool RecordHeader::IsLive() const {
     const char flag = bytes_[kRecDeleted];
     return flag == 'N' || flag == 'n';
 }
+bool RecordHeader::HasDeletedFlag() const {
+    const char flag = static_cast<char>(bytes_[kRecDeleted] & ~0x20);  // upper case
+    return flag == 'N' || flag == 'Y';
+}
+
 void RecordHeader::SetDeleted(bool deleted) { WriteFlagField(&bytes_[kRecDeleted], deleted); }
 
 int RecordHeader::UpdateCount() const { return ReadNumberField(&bytes_[kRecUpdateCount]); }

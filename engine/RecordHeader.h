@@ -30,6 +30,13 @@ public:
     void SetPrevious(int64_t offset);
     // Live means the deleted flag holds 'N'; anything else counts as deleted.
     bool IsLive() const;
+    // The deleted flag holds 'Y' or 'N' (either case), as every writer leaves
+    // it; any other byte is damage.
+    bool HasDeletedFlag() const;
+    // Marker and deleted flag both sound: a live or a deleted record. A header
+    // that a chain, a key entry or a result row names and that is neither
+    // belongs to a damaged file.
+    bool IsSound() const { return HasMarker() && HasDeletedFlag(); }
     void SetDeleted(bool deleted);
     int UpdateCount() const;
     void SetUpdateCount(int count);

@@ -175,12 +175,11 @@ bool RecordStore::HeaderLockedByOther(int64_t offset) const {
     return shared_ && file_->IsLockedByOther(offset, RecordHeader::kSize);
 }
 
-bool RecordStore::ReadDatabaseRecord(std::string_view table, RecordHeader& header,
-                                     std::string& data, int64_t offset, int max_length,
-                                     ErrorText& error) {
+RecordStore::ReadResult RecordStore::ReadRecord(std::string_view table, RecordHeader& header,
+                                                std::string& data, int64_t offset,
+                                                int max_length) {
     if (!file_) {
-        error.Set("ReadDatabaseRecord: Not connected to database");
-        return false;
+        return ReadResult::kNotOpen;
     }
     // Header and data come in one read; the data part is cut below.
     const size_t wanted = RecordHeader::kSize + static_cast<size_t>(std::max(max_length, 0));
@@ -198,27 +197,64 @@ bool RecordStore::ReadDatabaseRecord(std::string_view table, RecordHeader& heade
         bytes = buffer_.data();
     }
     if (got < static_cast<int64_t>(RecordHeader::kSize)) {
-        error.Set("ReadDatabaseRecord: Error reading record header");
-        return false;
+        return ReadResult::kNoHeader;
     }
     std::memcpy(header.Bytes(), bytes, RecordHeader::kSize);
     if (!header.HasMarker()) {
-        error.Set("ReadDatabaseRecord: Invalid record offset");
-        return false;
+        return ReadResult::kNoMarker;
     }
     if (!header.IsOfTable(table)) {
-        error.Set("ReadDatabaseRecord: Record at specified offset is not part of the table");
-        return false;
+        return ReadResult::kOtherTable;
     }
     const int length = std::max(0, std::min(header.StoredLength(), max_length));
     if (got < static_cast<int64_t>(RecordHeader::kSize) + length) {
-        error.Set(
-            "ReadDatabaseRecord: Unable to read existing record from the database - Record Might "
-            "be locked by another user.");
-        return false;
+        return ReadResult::kShortData;
     }
     data.assign(bytes + RecordHeader::kSize, static_cast<size_t>(length));
-    return true;
+    return ReadResult::kOk;
+}
+
+bool RecordStore::ReadDatabaseRecord(std::string_view table, RecordHeader& header,
+                                     std::string& data, int64_t offset, int max_length,
+                                     ErrorText& error) {
+    switch (ReadRecord(table, header, data, offset, max_length)) {
+        case ReadResult::kOk:
+            return true;
+        case ReadResult::kNotOpen:
+            error.Set("ReadDatabaseRecord: Not connected to database");
+            break;
+        case ReadResult::kNoHeader:
+            error.Set("ReadDatabaseRecord: Error reading record header");
+            break;
+        case ReadResult::kNoMarker:
+            error.Set("ReadDatabaseRecord: Invalid record offset");
+            break;
+        case ReadResult::kOtherTable:
+            error.Set("ReadDatabaseRecord: Record at specified offset is not part of the table");
+            break;
+        case ReadResult::kShortData:
+            error.Set(
+                "ReadDatabaseRecord: Unable to read existing record from the database - Record "
+                "Might be locked by another user.");
+            break;
+    }
+    return false;
+}
+
+bool RecordStore::ReadNamedRecord(std::string_view table, RecordHeader& header, std::string& data,
+                                  int64_t offset, int max_length, ErrorText& error) {
+    const ReadResult result = ReadRecord(table, header, data, offset, max_length);
+    if (result == ReadResult::kOk && header.HasDeletedFlag()) {
+        return true;
+    }
+    error.Set(result == ReadResult::kNotOpen ? "ReadDatabaseRecord: Not connected to database"
+                                             : DamagedText("ReadDatabaseRecord"));
+    return false;
+}
+
+std::string RecordStore::DamagedText(std::string_view operation) const {
+    return std::string(operation) + ": " + (file_ ? file_->Path() : std::string("the data file")) +
+           " is damaged; run qdmtool verify";
 }
 
 bool RecordStore::AppendDatabaseRecord(const RecordHeader& header, std::string_view data,

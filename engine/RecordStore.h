@@ -45,6 +45,15 @@ public:
     // not examined.
     bool ReadDatabaseRecord(std::string_view table, RecordHeader& header, std::string& data,
                             int64_t offset, int max_length, ErrorText& error);
+    // The same for a record that a table's chain, a key entry or a result row
+    // names: when the offset holds no whole, sound record of the table (a
+    // garbled marker or deleted flag, another table's record, the file ending
+    // first), the data file is damaged, and the text says so (DamagedText).
+    bool ReadNamedRecord(std::string_view table, RecordHeader& header, std::string& data,
+                         int64_t offset, int max_length, ErrorText& error);
+    // "operation: <data file> is damaged; run qdmtool verify", the text of
+    // every failure that only a damaged data file explains.
+    std::string DamagedText(std::string_view operation) const;
     // Rewrites a record: in place when its stored length holds the new data,
     // else appended anew with the old copy marked deleted and the chain head
     // moved. On return *offset is the record's current offset.
@@ -117,6 +126,10 @@ public:
     bool UnlockRecordHeader(int64_t offset);
 
 private:
+    enum class ReadResult { kOk, kNotOpen, kNoHeader, kNoMarker, kOtherTable, kShortData };
+    // ReadDatabaseRecord without its texts.
+    ReadResult ReadRecord(std::string_view table, RecordHeader& header, std::string& data,
+                          int64_t offset, int max_length);
     // Whether two versions of a record hold the same bytes in every live key
     // column (and so the same key entries).
     static bool SameKeyBytes(const TableDefinition& definition, std::string_view a, std::string_view b);

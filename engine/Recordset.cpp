@@ -158,7 +158,7 @@ bool Recordset::ReadRecord(int64_t offset, int max_length, int& stored_length,
     if (!cached) {
         RecordHeader header;
         record_offset_ = -1;
-        if (!records.ReadDatabaseRecord(table_, header, record_data_, offset, max_length, error_)) {
+        if (!records.ReadNamedRecord(table_, header, record_data_, offset, max_length, error_)) {
             return false;
         }
         record_offset_ = offset;
@@ -227,8 +227,8 @@ int Recordset::Open(const char* table) {
     column_count_ = definition.ColumnCount();
     open_ = true;
 
-    std::unique_ptr<ResultSetFile> fresh =
-        ResultSetBuilder(engine_, definition, offset, filters_).Build();
+    ResultSetBuilder builder(engine_, definition, offset, filters_);
+    std::unique_ptr<ResultSetFile> fresh = builder.Build();
     // The rows of the earlier opening go now, with the locks they hold.
     ReleaseRowLocks();
     rows_ = std::move(fresh);
@@ -240,7 +240,8 @@ int Recordset::Open(const char* table) {
     current_ = -1;
     if (!rows_) {
         open_ = false;
-        return Fail("RecordsetOpen: Error generating result set");
+        return Fail(builder.Failure().empty() ? "RecordsetOpen: Error generating result set"
+                                              : builder.Failure());
     }
     if (rows_->RowCount() > 0) {
         MoveFirst();

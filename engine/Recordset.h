@@ -123,7 +123,8 @@ private:
     // the row's work copy when the value comes from there.
     bool RowValueView(const ResultRow& row, int offset, int length, std::string_view& value,
                       std::string& scratch);
-    // The same from the stored record at an offset.
+    // The same from the stored record at an offset; false when no sound
+    // record of the table is there.
     bool RecordValueView(int64_t record, int offset, int length, std::string_view& value);
     // Sets or clears a row's selected mark and keeps the count; a null text
     // stores nothing on that failure.

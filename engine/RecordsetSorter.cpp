@@ -60,7 +60,7 @@ bool Recordset::RecordValueView(int64_t record, int offset, int length, std::str
     RecordHeader header;
     std::string_view data;
     const RecordStore::ScanResult read = engine_.records_.ScanRecord(record, header, data, true);
-    if (read != RecordStore::ScanResult::kOk || !header.IsOfTable(table_)) {
+    if (read != RecordStore::ScanResult::kOk || !header.HasDeletedFlag() || !header.IsOfTable(table_)) {
         return false;
     }
     value = ColumnValue(data, offset, length);
@@ -102,10 +102,12 @@ int RecordsetSorter::Sort(const char* column, bool ascending) {
     for (int n = 1; n <= count; ++n) {
         int64_t record = 0;
         if (rs.rows_->PlainRecordOffset(n, record)) {
-            // A row as the open made it: no need to read it.
-            if (rs.RecordValueView(record, place.offset, place.length, value)) {
-                keys.Add(value, static_cast<uint32_t>(n));
+            // A row as the open made it: no need to read it. Its record is
+            // there unless the data file is damaged.
+            if (!rs.RecordValueView(record, place.offset, place.length, value)) {
+                return rs.Fail(rs.engine_.records_.DamagedText("RecordsetSort"));
             }
+            keys.Add(value, static_cast<uint32_t>(n));
         } else if (rs.ReadRow(n, row) && rs.RowValueView(row, place.offset, place.length, value, scratch)) {
             keys.Add(value, static_cast<uint32_t>(n));
             selected += row.IsSelected() ? 1 : 0;

@@ -190,7 +190,7 @@ bool ResultSetBuilder::FromIndex(const FilterColumn& lookup, ResultSetFile& out)
     }
     RecordHeader header;
     std::string data;
-    ErrorText ignored;
+    ErrorText error;
     bool appended = true;
     const auto visit = [&](std::string_view entry, int64_t payload) {
         if (!StartsWithPrefix(entry, prefix)) {
@@ -221,9 +221,13 @@ bool ResultSetBuilder::FromIndex(const FilterColumn& lookup, ResultSetFile& out)
                 return true;
             }
         } else if (filters_.size() > 1) {
-            if (!engine_.records_.ReadDatabaseRecord(table_, header, data, payload,
-                                                     definition_.RecordLength(), ignored) ||
-                !header.IsLive() || !MeetsAllFilterCriteria(filters_, data)) {
+            if (!engine_.records_.ReadNamedRecord(table_, header, data, payload,
+                                                  definition_.RecordLength(), error)) {
+                failure_ = error.Text();
+                appended = false;
+                return false;
+            }
+            if (!header.IsLive() || !MeetsAllFilterCriteria(filters_, data)) {
                 return true;
             }
         }
@@ -320,19 +324,28 @@ bool ResultSetBuilder::FromScan(ResultSetFile& out) {
     records.BeginScan(std::min(first, last), last);
     RecordHeader header;
     std::string_view data;
-    for (int64_t offset = definition_.LastRecord(); offset >= 0;) {
-        const RecordStore::ScanResult result = records.ScanRecord(offset, header, data);
-        if (result == RecordStore::ScanResult::kUnreadable) {
-            break;
+    // Every link of the chain must lead back to a whole record of this table,
+    // live or deleted; anything else is a damaged file, never a shorter table.
+    const auto damaged = [&] {
+        failure_ = records.DamagedText("RecordsetOpen");
+        return false;
+    };
+    // "-1" ends the chain; any other offset must hold a record.
+    for (int64_t offset = definition_.LastRecord(); offset != -1;) {
+        if (records.ScanRecord(offset, header, data) != RecordStore::ScanResult::kOk ||
+            !header.IsOfTable(table_)) {
+            return damaged();
         }
-        if (result == RecordStore::ScanResult::kOk && header.IsLive() &&
-            header.IsOfTable(table_) &&
-            MeetsAllFilterCriteria(filters_, data)) {
-            matches.push_back(offset);
+        if (header.IsLive()) {
+            if (MeetsAllFilterCriteria(filters_, data)) {
+                matches.push_back(offset);
+            }
+        } else if (!header.HasDeletedFlag()) {
+            return damaged();
         }
         const int64_t previous = header.Previous();
         if (previous >= offset) {
-            break;  // a chain only ever points back into the file
+            return damaged();  // a chain only ever points back into the file
         }
         offset = previous;
     }

@@ -26,10 +26,14 @@ public:
     ResultSetBuilder(StorageEngine& engine, const TableDefinition& definition,
                      int64_t definition_offset, std::vector<FilterColumn>& filters);
 
-    // A new result-set file, or null when a condition names no live column or
-    // a file cannot be made. Index results come in key order (descending for
-    // "<" and "<="), scan results oldest record first.
+    // A new result-set file, or null when a condition names no live column, a
+    // file cannot be made or the data file is damaged. Index results come in
+    // key order (descending for "<" and "<="), scan results oldest record first.
     std::unique_ptr<ResultSetFile> Build();
+    // Why Build failed when the reason is a damaged data file (a record the
+    // chain or a key entry names is no sound record of the table); empty
+    // otherwise.
+    const std::string& Failure() const { return failure_; }
 
     // Whether a record's data passes every resolved condition. A condition on a
     // column that lies beyond the data (added after the record was written)
@@ -64,6 +68,7 @@ private:
     std::vector<FilterColumn>& filters_;
     std::string table_;
     std::optional<ResultRow> row_template_;
+    std::string failure_;
 };
 
 }  // namespace varnly::engine

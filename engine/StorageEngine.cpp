@@ -6,6 +6,7 @@
 #include "engine/Fields.h"
 #include "engine/Rebuilder.h"
 #include "platform/FileSystem.h"
+#include "platform/HeapTuning.h"
 #include "platform/PathMapping.h"
 
 namespace varnly::engine {
@@ -27,7 +28,7 @@ std::string WithExtension(const std::string& data_path, const char* extension) {
 
 }  // namespace
 
-StorageEngine::StorageEngine() = default;
+StorageEngine::StorageEngine() { platform::KeepFreedMemory(); }
 
 StorageEngine::~StorageEngine() { CloseDatabase(); }
 

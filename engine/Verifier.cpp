@@ -241,6 +241,10 @@ void DatabaseVerifier::WalkDataFile() {
                    "; the records after it were not walked");
             break;
         }
+        if (!header.HasDeletedFlag()) {
+            Report("data file: record at " + at + " has an invalid deleted flag " +
+                   Quoted(std::string_view(header.Bytes() + kRecDeleted, 1)));
+        }
         if (result == RecordStore::ScanResult::kNoData) {
             Report("data file: record at " + at + " holds " + std::to_string(length) +
                    " data bytes but the file ends at " + std::to_string(data_length_));

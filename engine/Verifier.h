@@ -21,7 +21,8 @@ namespace varnly::engine {
 // every inconsistency it finds as one line of text:
 //   - definitions whose record length is not the sum of their column lengths;
 //   - record headers without the marker (walking the data file from offset 0
-//     by each header's stored length; such a header ends the walk);
+//     by each header's stored length; such a header ends the walk), and
+//     headers whose deleted flag is neither 'Y' nor 'N';
 //   - table chains whose head or previous links do not lead backwards to
 //     record headers of that table;
 //   - live records of tables missing from the catalogue, and live records that

@@ -91,22 +91,25 @@ bool AddSupplier(dbaccess::DatabaseConnection& connection, SupplierRecord& suppl
 
 bool AdjustInventory(dbaccess::DatabaseConnection& connection, const std::string& item_number,
                      long long delta) {
-    std::vector<std::pair<std::string, double>> components;
-    {
-        ScopedRecordset item(connection);
-        if (!item.Filter(inventory::kIdentityItemNo, "=", item_number) ||
-            !item.Open(inventory::kTable) || !item.MoveFirst()) {
-            return false;
-        }
-        if (!IsYes(item.Get(inventory::kGroupItem))) {
-            if (!item.Lock()) {
-                return false;
-            }
-            // Read under the lock, so no other user changes it in between.
-            const double stock = TextToNumber(item.Get(inventory::kCurrentInventory));
-            return StoreStock(item, stock + static_cast<double>(delta));
-        }
+    // A plain item: read and written under the row's lock, in one request
+    // to a server.
+    const std::string table(inventory::kTable);
+    const std::string item_column(inventory::kIdentityItemNo);
+    std::string stored;
+    if (connection.AddToField(table,
+                              {{item_column, "=", item_number},
+                               {std::string(inventory::kGroupItem), "<>", "Y"}},
+                              std::string(inventory::kCurrentInventory), delta, stored)) {
+        return true;
     }
+    // Not changed: a group item, a missing item, or a lock held by another.
+    std::vector<std::string> group_item;
+    if (!connection.LookUpFields(table, item_column, item_number,
+                                 {std::string(inventory::kGroupItem)}, group_item) ||
+        !IsYes(group_item.front())) {
+        return false;
+    }
+    std::vector<std::pair<std::string, double>> components;
     {
         ScopedRecordset group(connection);
         if (group.Filter(inventory_groups::kIdentityGroupNo, "=", item_number) &&

@@ -144,13 +144,13 @@ std::vector<SaleSaver::DetailRow> SaleSaver::PrepareRows(Sale& sale) {
         row.line = &line;
         auto item = item_groups.find(line.identityitemno);
         if (item == item_groups.end()) {
-            model::ScopedRecordset inventory(connection_);
-            const bool found = inventory.Filter(std::string(model::inventory::kIdentityItemNo), "=", line.identityitemno) &&
-                               inventory.Open(std::string(model::inventory::kTable)) && inventory.MoveFirst();
+            std::vector<std::string> group;
+            const bool found = connection_.LookUpFields(
+                S(model::inventory::kTable), S(model::inventory::kIdentityItemNo),
+                line.identityitemno, {S(model::inventory::kIdentitySalesTaxNo)}, group);
             item = item_groups
                        .emplace(line.identityitemno,
-                                std::make_pair(found, found ? inventory.Get(std::string(model::inventory::kIdentitySalesTaxNo))
-                                                            : std::string()))
+                                std::make_pair(found, found ? group.front() : std::string()))
                        .first;
         }
         row.item_exists = item->second.first;
@@ -159,11 +159,12 @@ std::vector<SaleSaver::DetailRow> SaleSaver::PrepareRows(Sale& sale) {
         if (!group.empty()) {
             auto known = group_percents.find(group);
             if (known == group_percents.end()) {
-                model::ScopedRecordset taxes(connection_);
+                std::vector<std::string> read;
                 std::optional<std::string> found;
-                if (taxes.Filter(std::string(model::taxgroup::kIdentitySalesTaxNo), "=", group) && taxes.Open(std::string(model::taxgroup::kTable)) &&
-                    taxes.MoveFirst()) {
-                    found = taxes.Get(std::string(model::taxgroup::kPercent));
+                if (connection_.LookUpFields(S(model::taxgroup::kTable),
+                                             S(model::taxgroup::kIdentitySalesTaxNo), group,
+                                             {S(model::taxgroup::kPercent)}, read)) {
+                    found = read.front();
                 }
                 known = group_percents.emplace(group, found).first;
             }
@@ -196,9 +197,10 @@ std::vector<SaleSaver::DetailRow> SaleSaver::PrepareRows(Sale& sale) {
 bool SaleSaver::WriteRows(model::ScopedRecordset& details, model::ScopedRecordset& head,
                           const Sale& sale, const std::vector<DetailRow>& rows,
                           const std::string& number, const std::string& total) {
+    // Each row is added with all its fields in one call (one request to a
+    // server); a line's empty values are left blank.
     for (const DetailRow& row : rows) {
         const SaleLine& line = *row.line;
-        bool ok = details.AddRow();
         const std::pair<std::string_view, const std::string*> values[] = {
             {detail::kIdentityInvoiceNo, &number},
             {detail::kIdentityItemNo, &line.identityitemno},
@@ -215,34 +217,32 @@ bool SaleSaver::WriteRows(model::ScopedRecordset& details, model::ScopedRecordse
             {detail::kIdentityCustomerNo, &sale.customer_number},
             {detail::kIdentityEmployeeNo, &employee_number_},
         };
+        dbaccess::FieldValues fields;
         for (const auto& [column, value] : values) {
-            if (!ok) break;
-            if (!value->empty()) ok = details.Set(S(column), *value);
+            if (!value->empty()) fields.emplace_back(column, *value);
         }
-        if (!ok) {
+        if (!details.Created() || !connection_.RecordsetAddRowWithFields(details.Id(), fields)) {
             failure_ = SaleMessage{LastError(details), {}};
             return false;
         }
     }
-    bool ok = head.AddRow();
-    const std::pair<std::string_view, const std::string*> values[] = {
-        {header::kSDate, &sale.order_date},
-        {header::kIdentityInvoiceNo, &number},
-        {header::kIdentityEmployeeNo, &employee_number_},
-        {header::kIdentityCustomerNo, &sale.customer_number},
-        {header::kInvoiceTotal, &total},
-        {header::kPaymentAmount, &total},
-        {header::kPaymentBy, &sale.payment.method},
-        {header::kPaymentId, &sale.payment.id},
-        {header::kPaymentExpDate, &sale.payment.expiration_date},
-        {header::kNote, &sale.note},
+    const dbaccess::FieldValues fields = {
+        {S(header::kSDate), sale.order_date},
+        {S(header::kIdentityInvoiceNo), number},
+        {S(header::kIdentityEmployeeNo), employee_number_},
+        {S(header::kIdentityCustomerNo), sale.customer_number},
+        {S(header::kInvoiceTotal), total},
+        {S(header::kPaymentAmount), total},
+        {S(header::kPaymentBy), sale.payment.method},
+        {S(header::kPaymentId), sale.payment.id},
+        {S(header::kPaymentExpDate), sale.payment.expiration_date},
+        {S(header::kNote), sale.note},
     };
-    for (const auto& [column, value] : values) {
-        if (!ok) break;
-        ok = head.Set(S(column), *value);
+    if (!head.Created() || !connection_.RecordsetAddRowWithFields(head.Id(), fields)) {
+        failure_ = SaleMessage{LastError(head), {}};
+        return false;
     }
-    if (!ok) failure_ = SaleMessage{LastError(head), {}};
-    return ok;
+    return true;
 }
 
 bool SaleSaver::RemoveRows(const std::string& table, const std::string& number) {

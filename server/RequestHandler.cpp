@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "dbaccess/BatchOperations.h"
 #include "dbaccess/WireCodec.h"
 #include "dbaccess/WireCommands.h"
 
@@ -26,9 +27,14 @@ public:
     explicit Arguments(Fields fields) : fields_(std::move(fields)) {}
 
     // Checks the count and the ints against a pattern of 'I' (int) and 'T'
-    // (text), one letter per argument.
+    // (text), one letter per argument; a pattern ending in '*' takes any
+    // number of further texts in place of the '*'.
     bool Match(std::string_view pattern) {
-        if (fields_.size() != pattern.size()) {
+        const bool more = !pattern.empty() && pattern.back() == '*';
+        if (more) {
+            pattern.remove_suffix(1);
+        }
+        if (more ? fields_.size() < pattern.size() : fields_.size() != pattern.size()) {
             return false;
         }
         ints_.assign(fields_.size(), 0);
@@ -41,6 +47,8 @@ public:
     }
     int Int(size_t i) const { return ints_[i]; }
     const char* Text(size_t i) const { return fields_[i].c_str(); }
+    size_t Count() const { return fields_.size(); }
+    const std::string& String(size_t i) const { return fields_[i]; }
 
 private:
     static bool ParseInt(const std::string& text, int& out) {
@@ -68,6 +76,18 @@ Result Counted(int ok, int value) { return ok ? Answer(value) : std::nullopt; }
 
 Result Text(int ok, std::string text) {
     return ok ? Result(Fields{std::string(kOk), std::move(text)}) : std::nullopt;
+}
+
+// The column and value pairs after the id; nothing when a column has no value.
+std::optional<dbaccess::FieldValues> FieldPairs(const Arguments& a) {
+    if (a.Count() % 2 != 1) {
+        return std::nullopt;
+    }
+    dbaccess::FieldValues fields;
+    for (size_t i = 1; i < a.Count(); i += 2) {
+        fields.emplace_back(a.String(i), a.String(i + 1));
+    }
+    return fields;
 }
 
 struct Command {
@@ -201,6 +221,42 @@ const Command kCommands[] = {
      }},
     {wire::kIsRowSelected, {}, "II",
      [](StorageEngine& e, const Arguments& a) { return Answer(e.RecordsetIsRowSelected(a.Int(0), a.Int(1))); }},
+    {wire::kSetFields, {}, "IT*",
+     [](StorageEngine& e, const Arguments& a) -> Result {
+         const auto fields = FieldPairs(a);
+         return fields ? Status(dbaccess::SetFields(e, a.Int(0), *fields)) : std::nullopt;
+     }},
+    {wire::kAddRowWithFields, {}, "I*",
+     [](StorageEngine& e, const Arguments& a) -> Result {
+         const auto fields = FieldPairs(a);
+         return fields ? Status(dbaccess::AddRowWithFields(e, a.Int(0), *fields)) : std::nullopt;
+     }},
+    {wire::kLookUpFields, {}, "TTTT*",
+     [](StorageEngine& e, const Arguments& a) -> Result {
+         std::vector<std::string> columns;
+         for (size_t i = 3; i < a.Count(); ++i) {
+             columns.push_back(a.String(i));
+         }
+         std::vector<std::string> values;
+         if (!dbaccess::LookUpFields(e, a.String(0), a.String(1), a.String(2), columns, values)) {
+             return std::nullopt;
+         }
+         values.insert(values.begin(), std::string(kOk));
+         return values;
+     }},
+    {wire::kAddToField, {}, "TTIT*",
+     [](StorageEngine& e, const Arguments& a) -> Result {
+         if ((a.Count() - 3) % 3 != 0) {
+             return std::nullopt;  // a condition without its operator or value
+         }
+         dbaccess::Conditions where;
+         for (size_t i = 3; i < a.Count(); i += 3) {
+             where.push_back({a.String(i), a.String(i + 1), a.String(i + 2)});
+         }
+         std::string stored;
+         const int ok = dbaccess::AddToField(e, a.String(0), where, a.String(1), a.Int(2), stored);
+         return Text(ok, std::move(stored));
+     }},
 };
 
 bool SameWord(std::string_view a, std::string_view b) {

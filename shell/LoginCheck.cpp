@@ -77,21 +77,7 @@ std::optional<LoginGrant> LoginCheck::Check(std::string_view user_name,
     }
     if (!rows.Filter(employee::kUserName, "=", user) || !rows.Filter(employee::kActive, "=", "Y") ||
         !rows.Open(employee::kTable)) {
-        std::string text;
-        connection_.RecordsetGetLastError(rows.Id(), text);
-        if (text.empty()) {
-            connection_.GetLastErrorText(text);
-        }
-        // The engine's text names only the step that failed: say what it
-        // means for the user and what to do.
-        if (!data_path_.empty()) {
-            ui::Messages().ShowMessage(QString::fromStdString(DamagedText(data_path_, text)),
-                                       QString::fromLatin1(kDamagedCaption), ui::MessageButtons::Ok,
-                                       ui::MessageIcon::Error);
-            return std::nullopt;
-        }
-        Show(QString::fromStdString(text) + QString::fromUtf8(kUnreadableUsers),
-             QStringLiteral("Error looking up user profile."));
+        ShowUnreadable(rows.Id());
         return std::nullopt;
     }
 
@@ -136,12 +122,38 @@ std::optional<LoginGrant> LoginCheck::Check(std::string_view user_name,
     return LoadAccessCode(access_code_no, employee_no);
 }
 
+void LoginCheck::ShowUnreadable(int recordset) {
+    std::string text;
+    connection_.RecordsetGetLastError(recordset, text);
+    if (text.empty()) {
+        connection_.GetLastErrorText(text);
+    }
+    // The engine's text names only the step that failed: say what it means
+    // for the user and what to do.
+    if (!data_path_.empty()) {
+        ui::Messages().ShowMessage(QString::fromStdString(DamagedText(data_path_, text)),
+                                   QString::fromLatin1(kDamagedCaption), ui::MessageButtons::Ok,
+                                   ui::MessageIcon::Error);
+        return;
+    }
+    Show(QString::fromStdString(text) + QString::fromUtf8(kUnreadableUsers),
+         QStringLiteral("Error looking up user profile."));
+}
+
 std::optional<LoginGrant> LoginCheck::LoadAccessCode(const std::string& access_code_no,
                                                      const std::string& employee_no) {
     model::ScopedRecordset code(connection_);
     if (!code.Filter(accesslevel::kIdentityAccessCodeNo, "=", access_code_no) ||
         !code.Open(accesslevel::kTable) || !code.MoveFirst()) {
         Show(QStringLiteral("Cannot load User Profile"), QStringLiteral("Login Rejected"));
+        return std::nullopt;
+    }
+    // The code's record is read only now: a damaged one must not pass for a
+    // code that grants nothing.
+    std::string found;
+    if (!connection_.RecordsetGetFieldValue(code.Id(), std::string(accesslevel::kIdentityAccessCodeNo),
+                                            found)) {
+        ShowUnreadable(code.Id());
         return std::nullopt;
     }
     LoginGrant grant{employee_no, PermissionSet()};

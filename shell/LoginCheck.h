@@ -56,6 +56,9 @@ public:
     static std::string DamagedText(const std::string& data_path, const std::string& engine_text);
 
 private:
+    // Shows why the user list or an access code cannot be read: for a local
+    // database, that its file is damaged (DamagedText).
+    void ShowUnreadable(int recordset);
     std::optional<LoginGrant> LoadAccessCode(const std::string& access_code_no,
                                              const std::string& employee_no);
     // Replaces the current row's old encoded password by a hash.

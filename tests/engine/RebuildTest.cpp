@@ -171,6 +171,10 @@ TEST_F(RebuildTest, RecordsThatCannotBeReadAreCountedAndLeftOut) {
          {"1:Ada:Leeds", "3:Cy:Bath"}},
         {"the file cut inside the third record", 2 * kRecord + 100, "", 1,
          {"1:Ada:Leeds", "2:Bo:York"}},
+        {"the second record's marker", kRecord, "[QDX123]", 1, {"1:Ada:Leeds", "3:Cy:Bath"}},
+        {"the first record's marker", 0, "QDM123]", 1, {"2:Bo:York", "3:Cy:Bath"}},
+        {"the last record's marker", 2 * kRecord + 1, "XDM", 1, {"1:Ada:Leeds", "2:Bo:York"}},
+        {"the second record's deleted flag", kRecord + 54, "?", 1, {"1:Ada:Leeds", "3:Cy:Bath"}},
     };
     AddCustomers({{"1", "Ada", "Leeds"}, {"2", "Bo", "York"}, {"3", "Cy", "Bath"}});
     engine_.CloseDatabase();

@@ -137,6 +137,25 @@ protected:
             << server_.Log();
     }
 
+    // The lines of a scenario run on a fresh shop database locally, and the
+    // lines of the same scenario through a server on this test's database.
+    using Scenario = std::vector<std::string> (*)(DatabaseConnection&);
+    std::pair<std::vector<std::string>, std::vector<std::string>> RunBothWays(Scenario scenario) {
+        std::vector<std::string> local;
+        {
+            varnly::testing::TempRoot other_root;
+            const std::string copy = other_root.File("shop.qdb");
+            testing::CreateShopDatabase(copy);
+            DatabaseConnection c;
+            EXPECT_EQ(c.OpenDatabase(copy, "VARNLY"), 1);
+            local = scenario(c);
+        }
+        StartServer();
+        DatabaseConnection c;
+        Connect(c);
+        return {local, scenario(c)};
+    }
+
     // Opens a recordset on the rows whose `column` equals `value` and moves to the first.
     static int OpenWhere(DatabaseConnection& c, const char* table, const char* column, const std::string& value) {
         int rs = 0;
@@ -244,19 +263,7 @@ std::vector<std::string> RunScenario(DatabaseConnection& c) {
 }
 
 TEST_F(QdmServerTest, ScenarioGivesTheSameResultsLocallyAndThroughTheServer) {
-    std::vector<std::string> local;
-    {
-        varnly::testing::TempRoot other_root;
-        const std::string copy = other_root.File("shop.qdb");
-        testing::CreateShopDatabase(copy);
-        DatabaseConnection c;
-        ASSERT_EQ(c.OpenDatabase(copy, "VARNLY"), 1);
-        local = RunScenario(c);
-    }
-    StartServer();
-    DatabaseConnection c;
-    Connect(c);
-    const std::vector<std::string> network = RunScenario(c);
+    const auto [local, network] = RunBothWays(RunScenario);
     EXPECT_EQ(network, local);
     // The scenario did what it set out to do.
     const auto has = [&](const std::string& line) {
@@ -267,6 +274,105 @@ TEST_F(QdmServerTest, ScenarioGivesTheSameResultsLocallyAndThroughTheServer) {
     EXPECT_TRUE(has("added 1:kiwi 1: 1"));
     EXPECT_TRUE(has("all 1 1 1 4"));
     EXPECT_TRUE(has("location 1 1 Corner Shop||Springfield|IL|62701|555-0100||shop@example.com"));
+}
+
+// The requests that do several steps at once: the same results in both
+// modes, a field that fails in the middle of a batch reported as the single
+// set reports it, and a batch longer than one request frame holds.
+std::vector<std::string> RunBatchScenario(DatabaseConnection& c) {
+    std::vector<std::string> out;
+    std::string text;
+    std::vector<std::string> values;
+    const auto joined = [&values] {
+        std::string all;
+        for (const std::string& value : values) all += value + "|";
+        return all;
+    };
+    int rs = 0;
+    c.CreateRecordset(rs);
+    c.RecordsetAddFilterColumn(rs, "id", "=", "1", 1, 0);
+    c.RecordsetOpen(rs, "items");
+    c.RecordsetMoveFirst(rs);
+    out.push_back(Line({"set", S(c.RecordsetSetFields(rs, {{"name", "kiwi"}, {"qty", "12"}}))}));
+    out.push_back(Line({"set bad", S(c.RecordsetSetFields(rs, {{"name", "lime"}, {"nosuch", "x"}, {"qty", "99"}})),
+                        S(c.RecordsetGetLastError(rs, text)), text}));
+    dbaccess::FieldValues long_batch;
+    for (int i = 0; i < 40; ++i) long_batch.emplace_back("note", std::string(250, static_cast<char>('a' + i % 26)));
+    out.push_back(Line({"set long", S(c.RecordsetSetFields(rs, long_batch))}));
+    out.push_back(Line({"add row", S(c.RecordsetAddRowWithFields(rs, {{"id", "5"}, {"name", "date"}}))}));
+    out.push_back(Line({"add bare row", S(c.RecordsetAddRowWithFields(rs, {}))}));
+    out.push_back(Line({"set none", S(c.RecordsetSetFields(rs, {}))}));
+    out.push_back(Line({"set", S(c.RecordsetSetFields(rs, {{"id", "6"}}))}));
+    out.push_back(Line({"update", S(c.RecordsetUpdate(rs))}));
+    c.RecordsetClose(rs);
+    out.push_back(Line({"look", S(c.LookUpFields("items", "id", "5", {"name"}, values)), joined()}));
+    out.push_back(Line({"look", S(c.LookUpFields("items", "id", "6", {"name"}, values)), joined()}));
+    out.push_back(Line({"look", S(c.LookUpFields("items", "id", "1", {"name", "qty", "note"}, values)), joined()}));
+    out.push_back(Line({"look none", S(c.LookUpFields("items", "id", "99", {"name"}, values))}));
+    out.push_back(Line({"look bad", S(c.LookUpFields("items", "id", "1", {"nosuch"}, values))}));
+    out.push_back(Line({"add", S(c.AddToField("items", {{"id", "=", "2"}}, "qty", -3, text)), text}));
+    out.push_back(Line({"add", S(c.AddToField("counters", {{"name", "=", "INVOICE"}}, "value", 1, text)), text}));
+    out.push_back(Line({"add none", S(c.AddToField("items", {{"id", "=", "99"}}, "qty", 1, text))}));
+    out.push_back(Line({"add unmet", S(c.AddToField("items", {{"id", "=", "4"}, {"name", "<>", "FIG"}}, "qty", 1, text))}));
+    out.push_back(Line({"look", S(c.LookUpFields("items", "id", "2", {"qty"}, values)), joined()}));
+    return out;
+}
+
+TEST_F(QdmServerTest, SeveralStepsInOneRequestGiveTheSameResultsLocallyAndThroughTheServer) {
+    const auto [local, network] = RunBothWays(RunBatchScenario);
+    EXPECT_EQ(network, local);
+    EXPECT_EQ(local, (std::vector<std::string>{
+                         "set 1",
+                         "set bad 0 1 RecordsetSetFieldValue: Invalid column name: nosuch",
+                         "set long 1",
+                         "add row 1",
+                         "add bare row 1",
+                         "set none 1",
+                         "set 1",
+                         "update 1",
+                         "look 1 date|",
+                         "look 1 |",
+                         // The field before the failing one was set, the one after not.
+                         "look 1 lime|12|" + std::string(250, 'n') + "|",
+                         "look none 0",
+                         "look bad 0",
+                         "add 1 -2",
+                         "add 1 1001",
+                         "add none 0",
+                         "add unmet 0",
+                         "look 1 -2|",
+                     }));
+}
+
+// Two registers lowering one item's stock at once through the server: the
+// row's lock covers each read-modify-write, so no change is lost.
+TEST_F(QdmServerTest, TwoClientsAddingToOneFieldLoseNoChange) {
+    StartServer();
+    constexpr int kEach = 40;
+    std::atomic<int> failures{0};
+    const auto lower = [&] {
+        DatabaseConnection c;
+        c.SetReplyWaitForTesting(5s);
+        if (!c.CreateSocketWindow(path_, "VARNLY", "127.0.0.1", server_.Port())) {
+            ++failures;
+            return;
+        }
+        std::string stored;
+        for (int done = 0, tries = 0; done < kEach && tries < 100 * kEach; ++tries) {
+            // A lock held by the other is refused at once: try again.
+            if (c.AddToField("items", {{"id", "=", "3"}}, "qty", -1, stored)) ++done;
+        }
+    };
+    std::thread first(lower);
+    std::thread second(lower);
+    first.join();
+    second.join();
+    ASSERT_EQ(failures.load(), 0);
+    DatabaseConnection c;
+    Connect(c);
+    std::vector<std::string> qty;
+    ASSERT_EQ(c.LookUpFields("items", "id", "3", {"qty"}, qty), 1);
+    EXPECT_EQ(qty, std::vector<std::string>{std::to_string(7 - 2 * kEach)});
 }
 
 TEST_F(QdmServerTest, FieldValueWithTildeIsStoredWithABlank) {

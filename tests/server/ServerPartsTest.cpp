@@ -37,6 +37,17 @@ TEST(RequestHandlerTest, RepliesPutResultsWhereTheClientReadsThem) {
         {"RECORDSETMOVENEXT~1", Frame("RECORDSETMOVENEXT~FAILED")},
         {"RECORDSETGETLASTERROR~1", "\x02RECORDSETGETLASTERRORTEXT~OK~RecordsetMoveNext: "},
         {"RECORDSETSETFIELDVALUE~1~name~", Frame("RECORDSETSETFIELDVALUE~OK")},  // empty argument
+        // Several steps in one request.
+        {"RECORDSETSETFIELDS~1~name~quince~note~", Frame("RECORDSETSETFIELDS~OK")},
+        {"LOOKUPFIELDS~items~id~3~name~note~qty", Frame("LOOKUPFIELDS~OK~plum~ ~7")},
+        {"LOOKUPFIELDS~items~id~99~name", Frame("LOOKUPFIELDS~FAILED")},
+        {"ADDTOFIELD~counters~value~-3~name~=~INVOICE", Frame("ADDTOFIELD~OK~997")},
+        {"RECORDSETSETFIELDS~1~name", Frame("RECORDSETSETFIELDS~FAILED")},  // no value
+        {"RECORDSETSETFIELDS~1", Frame("RECORDSETSETFIELDS~FAILED")},
+        {"RECORDSETADDROWFIELDS~1~name", Frame("RECORDSETADDROWFIELDS~FAILED")},
+        {"LOOKUPFIELDS~items~id~3", Frame("LOOKUPFIELDS~FAILED")},
+        {"ADDTOFIELD~counters~value~one~name~=~INVOICE", Frame("ADDTOFIELD~FAILED")},
+        {"ADDTOFIELD~counters~value~1~name~=", Frame("ADDTOFIELD~FAILED")},
         // Malformed requests run nothing and fail.
         {"NOSUCHCOMMAND~1", Frame("NOSUCHCOMMAND~FAILED")},
         {"", Frame("~FAILED")},

@@ -276,6 +276,15 @@ TEST_F(DatabaseMaintenanceTest, RebuildOfADamagedDatabaseSaysWhatItCouldNotCarry
          "1 record(s) could not be read and were not carried over: what they held is no longer "
          "in the database.",
          "1;3;"},
+        {"department 2's record marker is garbled", 0,
+         [](std::string& bytes) {
+             const size_t header = bytes.rfind("[QDM123]", bytes.find("Dept2"));
+             ASSERT_NE(header, std::string::npos);
+             bytes[header + 1] = '?';
+         },
+         "1 record(s) could not be read and were not carried over: what they held is no longer "
+         "in the database.",
+         "1;3;"},
     };
     const DatabaseFileSet working = DatabaseFileSet::Of(kStore);
     const auto intact = AllBytes(working);

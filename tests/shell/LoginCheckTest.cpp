@@ -182,42 +182,80 @@ TEST_F(LoginCheckFailureTest, AnUnreadableUserListIsExplained) {
         << "the engine's text comes first";
 }
 
+// Garbles the marker of the record of `table` that holds `text`.
+void GarbleMarker(std::string& bytes, const std::string& text, const std::string& table) {
+    const size_t value = bytes.find(text);
+    ASSERT_NE(value, std::string::npos);
+    const size_t marker = bytes.rfind("[QDM123]", value);
+    ASSERT_NE(marker, std::string::npos);
+    ASSERT_EQ(bytes.compare(marker + 10, table.size() + 1, table.c_str(), table.size() + 1), 0);
+    bytes[marker + 3] = 'X';
+}
+
+// Each damage leaves a database that opens but whose users or access codes
+// cannot be read; login reports the file as damaged, never "Invalid user" or
+// a user without rights.
 TEST_F(LoginCheckFailureTest, ALocalDatabaseWhoseUserListCannotBeReadIsReportedAsDamaged) {
-    ASSERT_TRUE(platform::MakeFolder(root_.File("c/varnly")));
-    CreateShopDatabase();
-    {
-        // The employee table's name garbled in the definitions file: the
-        // database opens, the user list does not.
-        const std::string path = root_.File("c/varnly/varnly.qdf");
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        in.close();
-        const std::string name("\0\0employee\0", 11);
-        size_t garbled = 0;
-        for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) {
-            bytes[at + 5] = 'X';
-            ++garbled;
+    const std::string data_file = root_.File("c/varnly/varnly.qdb");
+    const struct {
+        const char* damage;
+        const char* user;
+        std::string file;
+        void (*garble)(std::string& bytes);
+    } cases[] = {
+        {"the employee table's name in the definitions", "admin", root_.File("c/varnly/varnly.qdf"),
+         [](std::string& bytes) {
+             const std::string name("\0\0employee\0", 11);
+             size_t garbled = 0;
+             for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) {
+                 bytes[at + 5] = 'X';
+                 ++garbled;
+             }
+             ASSERT_GT(garbled, 0u);
+         }},
+        {"the marker of the ADMIN employee's record", "admin", data_file,
+         [](std::string& bytes) { GarbleMarker(bytes, "ADMIN ", "employee"); }},
+        {"the marker of the clerk's access code record", "clerk", data_file,
+         [](std::string& bytes) { GarbleMarker(bytes, "CASHIERS", "accesslevel"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        messages_.Clear();
+        CreateShopDatabase();
+        const std::string hash = model::HashPassword("boss").value();
+        AddRows(Configuration::kDefaultDatabaseFile, "employee",
+                {{{"identityemployeeno", "1"}, {"lastname", "Boss"}, {"ssn", "1"},
+                  {"username", "ADMIN"}, {"Active", "Y"}, {"identityaccesscodeno", "1"},
+                  {"passwordhash", hash}},
+                 {{"identityemployeeno", "2"}, {"lastname", "Till"}, {"ssn", "2"},
+                  {"username", "clerk"}, {"Active", "Y"}, {"identityaccesscodeno", "10"},
+                  {"passwordhash", hash}}});
+        AddRows(Configuration::kDefaultDatabaseFile, "accesslevel",
+                {{{"identityaccesscodeno", "10"}, {"accesscode", "CASHIERS"}, {"DailyReports", "Y"}}});
+        {
+            std::ifstream in(c.file, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            in.close();
+            c.garble(bytes);
+            std::ofstream(c.file, std::ios::binary | std::ios::trunc) << bytes;
         }
-        ASSERT_GT(garbled, 0u);
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        dbaccess::DatabaseConnection connection;
+        ASSERT_EQ(connection.OpenDatabase(Configuration::kDefaultDatabaseFile, "VARNLY"), 1);
+        EXPECT_FALSE(LoginCheck(connection, "", Configuration::kDefaultDatabaseFile)
+                         .Check(c.user, "boss"));
+        const auto boxes = messages_.MessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Damaged database");
+        EXPECT_EQ(boxes[0].icon, ui::MessageIcon::Error);
+        const std::string text = boxes[0].text.toStdString();
+        EXPECT_EQ(text.rfind("The database file " + std::string(Configuration::kDefaultDatabaseFile) +
+                                 " (" + data_file + ") is damaged: the list of users cannot be read",
+                             0),
+                  0u)
+            << text;
+        EXPECT_NE(text.find("Run \"qdmtool verify " + data_file + "\""), std::string::npos) << text;
+        connection.Disconnect();
     }
-    dbaccess::DatabaseConnection connection;
-    ASSERT_EQ(connection.OpenDatabase(Configuration::kDefaultDatabaseFile, "VARNLY"), 1);
-    EXPECT_FALSE(LoginCheck(connection, "", Configuration::kDefaultDatabaseFile)
-                     .Check("clerk", "secret"));
-    const auto boxes = messages_.MessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Damaged database");
-    EXPECT_EQ(boxes[0].icon, ui::MessageIcon::Error);
-    const std::string native = root_.File("c/varnly/varnly.qdb");
-    const std::string text = boxes[0].text.toStdString();
-    EXPECT_EQ(text.rfind("The database file " + std::string(Configuration::kDefaultDatabaseFile) +
-                             " (" + native + ") is damaged: the list of users cannot be read",
-                         0),
-              0u)
-        << text;
-    EXPECT_NE(text.find("Run \"qdmtool verify " + native + "\""), std::string::npos) << text;
-    connection.Disconnect();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LoginCheckTest, ::testing::Values(Mode::Local, Mode::Network),

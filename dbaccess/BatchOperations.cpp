@@ -1,0 +1,105 @@
+#include "dbaccess/BatchOperations.h"
+
+#include <cmath>
+
+#include "engine/Fields.h"
+
+namespace varnly::dbaccess {
+
+namespace {
+
+// A recordset of the engine that is closed when the object goes.
+class EngineRecordset {
+public:
+    explicit EngineRecordset(engine::StorageEngine& engine) : engine_(engine) {
+        if (!engine_.CreateRecordset(id_)) {
+            id_ = 0;
+        }
+    }
+    ~EngineRecordset() {
+        if (id_ > 0) {
+            engine_.RecordsetClose(id_);
+        }
+    }
+    EngineRecordset(const EngineRecordset&) = delete;
+    EngineRecordset& operator=(const EngineRecordset&) = delete;
+
+    // Opens `table` on the rows that meet every condition and stands on the
+    // first.
+    bool OpenFirst(const std::string& table, const Conditions& where) {
+        if (id_ <= 0) {
+            return false;
+        }
+        for (const Condition& condition : where) {
+            if (!engine_.RecordsetAddFilterColumn(id_, condition.column.c_str(), condition.op.c_str(),
+                                                  condition.value.c_str(), 0, 0)) {
+                return false;
+            }
+        }
+        return engine_.RecordsetOpen(id_, table.c_str()) && engine_.RecordsetMoveFirst(id_);
+    }
+    int Id() const { return id_; }
+
+private:
+    engine::StorageEngine& engine_;
+    int id_ = 0;
+};
+
+}  // namespace
+
+int SetFields(engine::StorageEngine& engine, int id, const FieldValues& fields) {
+    for (const auto& [column, value] : fields) {
+        if (!engine.RecordsetSetFieldValue(id, column.c_str(), value.c_str())) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int AddRowWithFields(engine::StorageEngine& engine, int id, const FieldValues& fields) {
+    return engine.RecordsetAddRow(id) && SetFields(engine, id, fields);
+}
+
+int LookUpFields(engine::StorageEngine& engine, const std::string& table,
+                 const std::string& column, const std::string& value,
+                 const std::vector<std::string>& columns, std::vector<std::string>& values) {
+    EngineRecordset rows(engine);
+    if (!rows.OpenFirst(table, {{column, "=", value}})) {
+        return 0;
+    }
+    std::vector<std::string> read(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (!engine.RecordsetGetFieldValue(rows.Id(), columns[i].c_str(), read[i])) {
+            return 0;
+        }
+    }
+    values = std::move(read);
+    return 1;
+}
+
+int AddToField(engine::StorageEngine& engine, const std::string& table, const Conditions& where,
+               const std::string& field, long long delta, std::string& result) {
+    EngineRecordset row(engine);
+    if (!row.OpenFirst(table, where) || !engine.RecordsetLockCurrentRecord(row.Id())) {
+        return 0;
+    }
+    // Read under the lock, so that no other user changes it in between.
+    std::string current;
+    bool stored = engine.RecordsetGetFieldValue(row.Id(), field.c_str(), current) != 0;
+    std::string next;
+    if (stored) {
+        const double sum = std::trunc(engine::ParseNumber(engine::TrimmedView(current)) +
+                                      static_cast<double>(delta));
+        next = std::to_string(static_cast<long long>(sum));
+        stored = engine.RecordsetSetFieldValue(row.Id(), field.c_str(), next.c_str()) &&
+                 engine.RecordsetUpdate(row.Id());
+    }
+    engine.RecordsetUnlockCurrentRecord(row.Id());
+    if (!stored) {
+        return 0;
+    }
+    result = std::move(next);
+    return 1;
+}
+
+}  // namespace varnly::dbaccess
