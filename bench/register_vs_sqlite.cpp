@@ -234,8 +234,10 @@ public:
             sqlite3_reset(line);
         }
         sqlite3_stmt* header = Prepared(
-            6, "INSERT INTO invoice_header VALUES (?, 1, 0, '20260314', '107.40', '107.40', "
-               "'CASH', '', '', 'No Note')");
+            6, "INSERT INTO invoice_header (identityinvoiceno, identityemployeeno, "
+               "identitycustomerno, sdate, invoicetotal, paymentamount, paymentby, paymentid, "
+               "paymentexpdate, Note) VALUES (?, 1, 0, '20260314', '107.40', '107.40', 'CASH', "
+               "'', '', 'No Note')");
         sqlite3_bind_int64(header, 1, invoice);
         ok = ok && sqlite3_step(header) == SQLITE_DONE;
         sqlite3_reset(header);
@@ -244,6 +246,7 @@ public:
             ok = sqlite3_step(stock) == SQLITE_DONE;
             sqlite3_reset(stock);
         }
+        if (!ok) error_ = sqlite3_errmsg(db_);
         ok = Exec(ok ? "COMMIT;" : "ROLLBACK;") && ok;
         timer.Stop();
         return timer.Milliseconds();
@@ -306,6 +309,9 @@ public:
         return timer.Milliseconds();
     }
 
+    // What the last failed save met.
+    const std::string& LastError() const { return error_; }
+
 private:
     bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
     sqlite3_stmt* Prepared(size_t slot, const char* sql) {
@@ -316,6 +322,7 @@ private:
 
     sqlite3* db_ = nullptr;
     std::vector<sqlite3_stmt*> statements_;
+    std::string error_;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -428,6 +435,7 @@ int main(int argc, char** argv) {
         local_normal = RunEngine(connection, {}, items);
     }
     std::vector<double> sqlite_scan, sqlite_save, sqlite_save_normal;
+    std::string sqlite_problem;
     for (const char* synchronous : {"FULL", "NORMAL"}) {
         SqliteRegister sqlite(theirs, synchronous);
         const bool full = std::strcmp(synchronous, "FULL") == 0;
@@ -438,6 +446,12 @@ int main(int argc, char** argv) {
         for (size_t first = 0; first + kLinesPerSale <= items.size(); first += kLinesPerSale) {
             bool ok = false;
             (full ? sqlite_save : sqlite_save_normal).push_back(sqlite.Save(items, first, ok));
+            // A failed transaction costs next to nothing: timing one would
+            // compare our save against no work at all.
+            if (!ok && sqlite_problem.empty()) {
+                sqlite_problem = std::string("SQLite save failed (synchronous=") + synchronous +
+                                 "): " + sqlite.LastError();
+            }
         }
     }
 
@@ -498,12 +512,13 @@ int main(int argc, char** argv) {
     Print("scan (qdmserver)", remote.scan_ms, sqlite_scan);
     Print("save 10 lines full (qdmserver)", remote.save_ms, sqlite_save);
     std::printf("(a day of the year holds about %d sale lines)\n", data.InvoiceLineCount() / 365);
-    for (const std::string& problem : {local.problem, local_normal.problem, remote.problem, report_problem}) {
+    for (const std::string& problem :
+         {local.problem, local_normal.problem, remote.problem, report_problem, sqlite_problem}) {
         if (!problem.empty()) std::printf("problem: %s\n", problem.c_str());
     }
     if (options.keep.empty()) fs::remove_all(work, ignored);
     return local.problem.empty() && local_normal.problem.empty() && remote.problem.empty() &&
-                   report_problem.empty()
+                   report_problem.empty() && sqlite_problem.empty()
                ? 0
                : 1;
 }
