@@ -79,6 +79,7 @@ void Catalog::Reload() {
 
 void Catalog::Close() {
     Flush();
+    change_locks_.clear();  // closing the file lets go of its locks
     dirty_.clear();
     write_back_ = false;
     file_.reset();
@@ -144,7 +145,8 @@ bool Catalog::WriteDefinition(const TableDefinition& definition, int64_t offset)
     if (slot < cached_definitions_.size()) {
         cached_definitions_[slot].reset();
     }
-    if (!file_ || (shared_ && file_->IsLockedByOther(offset, TableDefinition::kSize)) ||
+    // A definition this engine holds locked is locked by nobody else.
+    if (!file_ || (shared_ && !HeldForChange(offset) && file_->IsLockedByOther(offset, TableDefinition::kSize)) ||
         !file_->WriteAt(offset, definition.Bytes(), TableDefinition::kSize)) {
         return false;
     }
@@ -402,6 +404,37 @@ bool Catalog::LockDefinition(int64_t offset) {
 
 bool Catalog::UnlockDefinition(int64_t offset) {
     return !shared_ || (file_ && file_->Unlock(offset, TableDefinition::kSize));
+}
+
+bool Catalog::HeldForChange(int64_t offset) const {
+    return std::find(change_locks_.begin(), change_locks_.end(), offset) != change_locks_.end();
+}
+
+bool Catalog::LockDefinitionForChange(int64_t offset, bool* kept) {
+    *kept = false;
+    if (!shared_) {
+        return true;
+    }
+    if (HeldForChange(offset)) {
+        *kept = true;
+        return true;
+    }
+    if (!LockDefinition(offset)) {
+        return false;
+    }
+    // The files have an overlay exactly while a change or group runs.
+    if (file_->HasOverlay()) {
+        change_locks_.push_back(offset);
+        *kept = true;
+    }
+    return true;
+}
+
+void Catalog::EndChangeLocks() {
+    for (const int64_t offset : change_locks_) {
+        UnlockDefinition(offset);
+    }
+    change_locks_.clear();
 }
 
 bool Catalog::GetLocation(LocationInformation& out, ErrorText& error) {

@@ -89,6 +89,13 @@ public:
     // Exclusive mode: succeed without locking.
     bool LockDefinition(int64_t offset);
     bool UnlockDefinition(int64_t offset);
+    // LockDefinition for a record that a change adds, moves or deletes.
+    // Inside a change (shared mode) the lock is kept until EndChangeLocks,
+    // so that the change's further records of the table take none of their
+    // own; *kept then tells the caller not to unlock.
+    bool LockDefinitionForChange(int64_t offset, bool* kept);
+    // Releases the locks kept for the change that ended (committed or not).
+    void EndChangeLocks();
 
     bool GetLocation(LocationInformation& out, ErrorText& error);
     bool SetLocation(const LocationInformation& in, ErrorText& error);
@@ -106,6 +113,8 @@ private:
     std::vector<bool> dirty_;  // write-back: definitions not yet in the file
     bool write_back_ = false;
     uint64_t generation_ = 0;
+    std::vector<int64_t> change_locks_;  // definitions locked for the change
+    bool HeldForChange(int64_t offset) const;
 };
 
 }  // namespace varnly::engine

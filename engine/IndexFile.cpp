@@ -345,10 +345,9 @@ struct IndexFile::Impl {
     }
 
     // More pages than the file holds: a walk along the links that crosses
-    // this many has met a loop that damage made.
-    int64_t PageLimit() const {
-        return std::max({end, file_length, shared ? file.Length() : int64_t{0}}) / kPageSize + 2;
-    }
+    // this many has met a loop that damage made. (In shared mode the file
+    // grows under other engines' commits, each followed by a Reload.)
+    int64_t PageLimit() const { return std::max(end, file_length) / kPageSize + 2; }
 
     bool Walk(const IndexCursor& from, bool forward, const IndexFile::Visitor& visit) {
         const int64_t limit = PageLimit();

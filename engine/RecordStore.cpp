@@ -15,14 +15,15 @@ using platform::File;
 
 namespace {
 
-// Keeps a table definition locked for the rest of a scope.
+// Keeps a table definition locked for the rest of a scope, or inside a
+// change until the change ends.
 class DefinitionLock {
 public:
     DefinitionLock(Catalog& catalog, int64_t offset) : catalog_(catalog), offset_(offset) {
-        held_ = catalog_.LockDefinition(offset_);
+        held_ = catalog_.LockDefinitionForChange(offset_, &kept_);
     }
     ~DefinitionLock() {
-        if (held_) {
+        if (held_ && !kept_) {
             catalog_.UnlockDefinition(offset_);
         }
     }
@@ -34,6 +35,7 @@ private:
     Catalog& catalog_;
     int64_t offset_;
     bool held_ = false;
+    bool kept_ = false;
 };
 
 bool IsNumberType(int type) { return type == 1 || type == 2 || type == 3; }
@@ -122,6 +124,7 @@ bool RecordStore::Open(const std::string& path, bool shared) {
     window_length_ = 0;
     last_read_ = read_end_ = -1;
     held_back_.clear();
+    locked_headers_.clear();
     file_ = File::Open(path, shared ? File::Access::Shared : File::Access::Exclusive);
     shared_ = shared;
     end_ = file_ ? file_->Length() : -1;
@@ -140,6 +143,7 @@ void RecordStore::Reload() {
 
 void RecordStore::Close() {
     held_back_.clear();
+    locked_headers_.clear();  // closing the file lets go of its locks
     mapped_.Release();
     window_length_ = 0;
     file_.reset();
@@ -164,7 +168,7 @@ const char* RecordStore::MappedBytes(int64_t offset, size_t n) {
 // Reads go through row locks: a locked row is being edited elsewhere, and
 // until that edit commits its last committed version is what the file holds.
 bool RecordStore::ReadHeaderAt(int64_t offset, RecordHeader& header) {
-    if (const char* held = shared_ ? nullptr : mapped_.Held(offset, RecordHeader::kSize)) {
+    if (const char* held = shared_ ? CopyRead(offset, RecordHeader::kSize) : mapped_.Held(offset, RecordHeader::kSize)) {
         std::memcpy(header.Bytes(), held, RecordHeader::kSize);
         return true;
     }
@@ -172,7 +176,24 @@ bool RecordStore::ReadHeaderAt(int64_t offset, RecordHeader& header) {
 }
 
 bool RecordStore::HeaderLockedByOther(int64_t offset) const {
-    return shared_ && file_->IsLockedByOther(offset, RecordHeader::kSize);
+    return shared_ && !locked_headers_.contains(offset) && file_->IsLockedByOther(offset, RecordHeader::kSize);
+}
+
+const char* RecordStore::CopyRead(int64_t offset, size_t n) const {
+    for (const ReadCopy& copy : read_copies_) {
+        if (copy.offset == offset && copy.generation == generation_ && copy.bytes.size() >= n) {
+            return copy.bytes.data();
+        }
+    }
+    return nullptr;
+}
+
+void RecordStore::KeepRead(int64_t offset, const char* bytes, size_t n) {
+    ReadCopy& copy = read_copies_[next_copy_];
+    next_copy_ = (next_copy_ + 1) % read_copies_.size();
+    copy.offset = offset;
+    copy.generation = generation_;
+    copy.bytes.assign(bytes, n);
 }
 
 RecordStore::ReadResult RecordStore::ReadRecord(std::string_view table, RecordHeader& header,
@@ -191,10 +212,16 @@ RecordStore::ReadResult RecordStore::ReadRecord(std::string_view table, RecordHe
             got = static_cast<int64_t>(available);
         }
     }
+    if (shared_ && (bytes = CopyRead(offset, wanted)) != nullptr) {
+        got = static_cast<int64_t>(wanted);
+    }
     if (bytes == nullptr) {
         buffer_.resize(wanted);
         got = file_->ReadSomeAt(offset, buffer_.data(), wanted);
         bytes = buffer_.data();
+        if (shared_ && got > 0) {
+            KeepRead(offset, bytes, static_cast<size_t>(got));
+        }
     }
     if (got < static_cast<int64_t>(RecordHeader::kSize)) {
         return ReadResult::kNoHeader;
@@ -302,10 +329,11 @@ bool RecordStore::WriteDatabaseRecord(RecordHeader header, std::string_view data
         error.Set("WriteDatabaseRecord: Not connected to database");
         return false;
     }
-    ++generation_;
     RecordHeader stored;
     // Another engine's row lock keeps this engine from writing the row.
-    if (HeaderLockedByOther(*offset) || !ReadHeaderAt(*offset, stored)) {
+    const bool header_read = !HeaderLockedByOther(*offset) && ReadHeaderAt(*offset, stored);
+    ++generation_;
+    if (!header_read) {
         error.Set("WriteDatabaseRecord: Error reading record header");
         return false;
     }
@@ -585,11 +613,23 @@ bool RecordStore::SameKeyBytes(const TableDefinition& definition, std::string_vi
 }
 
 bool RecordStore::LockRecordHeader(int64_t offset) {
-    return !shared_ || (file_ && file_->TryLock(offset, RecordHeader::kSize));
+    if (!shared_) {
+        return true;
+    }
+    if (!file_ || !file_->TryLock(offset, RecordHeader::kSize)) {
+        return false;
+    }
+    locked_headers_.insert(offset);
+    return true;
 }
 
 bool RecordStore::UnlockRecordHeader(int64_t offset) {
-    return !shared_ || (file_ && file_->Unlock(offset, RecordHeader::kSize));
+    if (!shared_) {
+        return true;
+    }
+    // One unlock lets go of the range however often it was locked.
+    locked_headers_.erase(offset);
+    return file_ && file_->Unlock(offset, RecordHeader::kSize);
 }
 
 }  // namespace varnly::engine

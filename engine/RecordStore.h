@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -155,8 +157,15 @@ private:
     // The bytes when the window used last holds them (in shared mode, only
     // below the file's length at the start of the walk); null otherwise.
     const char* HeldForScan(int64_t offset, size_t n) const;
-    // Reads a record header, from the mapped window when it holds it.
+    // Reads a record header, from the mapped window (exclusive mode) or a
+    // copy of a record read before (shared mode) when it holds it.
     bool ReadHeaderAt(int64_t offset, RecordHeader& header);
+    // Shared mode: the bytes [offset, offset + n) as a record read of this
+    // engine found them, while Generation() is still what it was then; null
+    // otherwise. Reads of one record come in runs (a filter, a field, the
+    // update's old data and header), each a system call of its own.
+    const char* CopyRead(int64_t offset, size_t n) const;
+    void KeepRead(int64_t offset, const char* bytes, size_t n);
 
     Catalog& catalog_;
     IndexFile& index_;
@@ -173,6 +182,16 @@ private:
                    int64_t* definition_offset, bool hold_back, std::vector<KeyEntry>& keys,
                    ErrorText& error);
     uint64_t generation_ = 0;
+    struct ReadCopy {
+        int64_t offset = -1;
+        uint64_t generation = 0;
+        std::string bytes;
+    };
+    std::array<ReadCopy, 8> read_copies_;  // shared mode: the records read last
+    size_t next_copy_ = 0;
+    // Shared mode: record headers this engine holds locked, which no other
+    // engine can hold meanwhile.
+    std::unordered_set<int64_t> locked_headers_;
     std::string buffer_;  // reused for reads and appends
     // Shared mode: the part of the file the current walk read last.
     std::vector<char> window_;

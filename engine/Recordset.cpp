@@ -641,12 +641,11 @@ int Recordset::Update() {
     if (!CheckOpen({"RecordsetUpdate: Database not open!", "RecordsetUpdate: Recordset not open"})) {
         return 0;
     }
-    IndexFile& index = engine_.index_;
-    if (!index.LockRoot()) {
+    if (!engine_.LockIndexRoot()) {
         return Fail("RecordsetUpdate: Error locking index pages for update.");
     }
     if (!engine_.BeginChange()) {
-        index.UnlockRoot();
+        engine_.UnlockIndexRoot();
         return Fail("RecordsetUpdate: Error locking index pages for update.");
     }
     RecordStore& records = engine_.records_;
@@ -769,7 +768,7 @@ int Recordset::Update() {
         }
     }
     rows_->Flush();
-    index.UnlockRoot();
+    engine_.UnlockIndexRoot();
     return committed ? 1 : 0;
 }
 

@@ -121,6 +121,7 @@ int StorageEngine::OpenDatabase(const char* path, const char* work_name, int /*r
     shared_ = is_shared;
     data_path_ = data_path;
     group_depth_ = 0;
+    root_locked_ = false;
     // Only this engine can change the files of an exclusive open, so their
     // pages and definitions may wait in memory until a run ends.
     catalog_.SetWriteBack(!is_shared);
@@ -142,6 +143,8 @@ int StorageEngine::CloseDatabase() {
         group_depth_ = 0;
         log_.EndGroup(false);
         ReloadFiles();
+        catalog_.EndChangeLocks();
+        UnlockIndexRoot();
     }
     if (BeginChange()) {
         EndChange(true);
@@ -312,12 +315,28 @@ bool StorageEngine::BeginChange() {
 }
 
 bool StorageEngine::EndChange(bool ok) {
-    if (ok && FlushWriteBack() && log_.Commit()) {
+    const bool committed = ok && FlushWriteBack() && log_.Commit();
+    if (!committed) {
+        log_.Rollback();
+        ReloadFiles();
+    }
+    catalog_.EndChangeLocks();
+    return committed;
+}
+
+bool StorageEngine::LockIndexRoot() {
+    if (root_locked_) {
         return true;
     }
-    log_.Rollback();
-    ReloadFiles();
-    return false;
+    root_locked_ = index_.LockRoot();
+    return root_locked_;
+}
+
+void StorageEngine::UnlockIndexRoot() {
+    if (root_locked_ && group_depth_ == 0) {
+        index_.UnlockRoot();
+        root_locked_ = false;
+    }
 }
 
 int StorageEngine::BeginCommitGroup() {
@@ -337,6 +356,13 @@ int StorageEngine::BeginCommitGroup() {
     return 1;
 }
 
+int StorageEngine::BeginReadRun() {
+    if (!open_) {
+        return Fail("BeginReadRun: No database connection has been established!");
+    }
+    return EnterRead() ? 1 : Fail("BeginReadRun: The database is busy with a change of another process; retry again.");
+}
+
 int StorageEngine::EndCommitGroup() {
     if (!open_) {
         return Fail("EndCommitGroup: No database connection has been established!");
@@ -347,11 +373,13 @@ int StorageEngine::EndCommitGroup() {
     if (--group_depth_ > 0) {
         return 1;
     }
-    if (!log_.EndGroup(true)) {
+    const bool stored = log_.EndGroup(true);
+    if (!stored) {
         ReloadFiles();
-        return Fail("EndCommitGroup: Disk-Write error");
     }
-    return 1;
+    catalog_.EndChangeLocks();
+    UnlockIndexRoot();
+    return stored ? 1 : Fail("EndCommitGroup: Disk-Write error");
 }
 
 void StorageEngine::ReloadFiles() {

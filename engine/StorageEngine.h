@@ -116,6 +116,16 @@ public:
     int EndCommitGroup();
     bool InCommitGroup() const { return group_depth_ > 0; }
 
+    // A read run: the operations until EndReadRun see the database as one
+    // read does, each change of another engine whole or not at all, and in
+    // shared mode the commit gate is taken once for the run rather than once
+    // per operation. Runs nest. A change of this engine inside a run is
+    // allowed; while a run is open, other engines wait to apply their
+    // commits, so it must stay short and no other engine of this thread may
+    // commit meanwhile.
+    int BeginReadRun();
+    void EndReadRun() { LeaveRead(); }
+
     // Compacts the closed database at the path into fresh files. The old files
     // stay untouched until the new ones are complete.
     int Rebuild(const char* path);
@@ -148,6 +158,10 @@ private:
     // the change is committed (inside a group: kept for the group's commit).
     bool BeginChange();
     bool EndChange(bool ok);
+    // The index root lock of an update run (shared mode): inside a commit
+    // group the first run takes it and the group keeps it until it ends.
+    bool LockIndexRoot();
+    void UnlockIndexRoot();
     // A read of a shared database runs between these two, so that it sees
     // each change of another process whole or not at all. EnterRead is false
     // when a change did not end in time.
@@ -176,6 +190,7 @@ private:
     WorkFile work_file_;
     WriteAheadLog log_;
     int group_depth_ = 0;
+    bool root_locked_ = false;
     std::string data_path_;
     std::vector<std::unique_ptr<Recordset>> recordsets_;  // in creation order
 };

@@ -448,6 +448,7 @@ bool WriteAheadLog::Open(const std::string& data_path, std::array<File*, kFiles>
 }
 
 void WriteAheadLog::Close() {
+    read_depth_ = std::min(read_depth_, 1);
     LeaveRead();
     if (active_) {
         DropUnit();
@@ -620,7 +621,7 @@ bool WriteAheadLog::Replay() {
     const bool ok = written && (scan.commits == 0 || Checkpoint()) &&
                     (!scan.header || !shared_ || WriteState(false));
     if (shared_) {
-        log_->UnlockGate();
+        ReleaseGate();
     }
     needs_replay_ = !ok;
     return ok;
@@ -826,10 +827,20 @@ bool WriteAheadLog::Apply() {
         ok = WriteState(false);
     }
     if (shared_) {
-        log_->UnlockGate();
+        ReleaseGate();
     }
     needs_replay_ = !ok;
     return ok;
+}
+
+void WriteAheadLog::ReleaseGate() {
+    // A read run of this engine holds on to it, shared again. Going down
+    // from exclusive to shared never waits.
+    if (gate_held_ && log_->LockGate(false, 0)) {
+        return;
+    }
+    gate_held_ = false;
+    log_->UnlockGate();
 }
 
 bool WriteAheadLog::Checkpoint() {
@@ -880,13 +891,19 @@ void WriteAheadLog::EndUnit() {
 
 WriteAheadLog::ReadGate WriteAheadLog::EnterRead(Caches* caches) {
     *caches = Caches::kCurrent;
-    if (!log_ || active_ || reading_) {
+    if (!log_) {
+        return ReadGate::kOpen;
+    }
+    // The holder of the writer lock is the only one who changes the files.
+    if (active_) {
+        ++read_depth_;
         return ReadGate::kOpen;
     }
     if (needs_replay_) {
         return ReadGate::kReplay;
     }
-    if (!shared_) {
+    if (gate_held_ || !shared_) {
+        ++read_depth_;
         return ReadGate::kOpen;
     }
     if (!log_->LockGate(false, kGateWaitMs)) {
@@ -905,13 +922,14 @@ WriteAheadLog::ReadGate WriteAheadLog::EnterRead(Caches* caches) {
     if (StateChanged(got >= 0 ? state : nullptr)) {
         *caches = Caches::kStale;
     }
-    reading_ = true;
+    gate_held_ = true;
+    ++read_depth_;
     return ReadGate::kOpen;
 }
 
 void WriteAheadLog::LeaveRead() {
-    if (reading_) {
-        reading_ = false;
+    if (read_depth_ > 0 && --read_depth_ == 0 && gate_held_) {
+        gate_held_ = false;
         if (log_) {
             log_->UnlockGate();
         }

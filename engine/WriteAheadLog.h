@@ -118,7 +118,10 @@ public:
     bool InGroup() const { return in_group_; }
 
     // A reader in shared mode holds the commit gate shared while it reads, so
-    // that no commit is half applied under it.
+    // that no commit is half applied under it. Reads nest: the gate is taken
+    // by the outermost and let go by its LeaveRead. A change inside a read
+    // takes the gate exclusively to apply its commit and then holds it shared
+    // again.
     enum class ReadGate {
         kOpen,     // entered (or no gate needed)
         kBusy,     // an apply did not end in time
@@ -183,7 +186,11 @@ private:
     bool shrunk_ = false;  // a file got shorter: checkpoint after the commit, so
                            // that no replay writes its old bytes over later appends
     bool needs_replay_ = false;  // a commit is logged but not applied
-    bool reading_ = false;
+    int read_depth_ = 0;      // EnterRead calls not yet left
+    bool gate_held_ = false;  // the commit gate, shared, for the reads
+    // Lets go of the gate after an apply or a replay (back to shared while
+    // a read holds it).
+    void ReleaseGate();
     // Shared mode: the state block as it was when this engine last knew the
     // files to hold what its caches hold (empty: unknown). Every commit,
     // replay and checkpoint rewrites the block, and every one of them by

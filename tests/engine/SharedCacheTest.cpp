@@ -228,5 +228,30 @@ TEST_F(SharedCacheTest, AnUndoneChangeLeavesNothingBehind) {
     EXPECT_EQ(OpenNames({{"id", "=", "3"}}), Names{"Cy"});
 }
 
+// A read run holds the commit gate from its first read to its end, also
+// across a change of its own engine inside it and across a commit group it
+// began in; the other engine commits once it ends (while the gate is held it
+// could not apply its commit).
+TEST_F(SharedCacheTest, AReadRunLetsGoOfTheGateWhenItEnds) {
+    for (const bool in_group : {false, true}) {
+        SCOPED_TRACE(in_group ? "begun inside a group" : "on its own");
+        if (in_group) {
+            ASSERT_EQ(engine_.BeginCommitGroup(), 1);
+        }
+        ASSERT_EQ(engine_.BeginReadRun(), 1);
+        ASSERT_EQ(engine_.BeginReadRun(), 1);
+        EXPECT_EQ(OpenNames({{"id", "=", "1"}}), Names{"Ann"});
+        engine_.EndReadRun();
+        if (in_group) {
+            ASSERT_EQ(engine_.EndCommitGroup(), 1);
+        }
+        ASSERT_TRUE(SetField(engine_, "1", "city", "Hull"));
+        EXPECT_EQ(FieldOf("1", "city"), "Hull");
+        engine_.EndReadRun();
+        ASSERT_TRUE(SetField(other_, "1", "city", "York")) << LastError(other_);
+        EXPECT_EQ(FieldOf("1", "city"), "York");
+    }
+}
+
 }  // namespace
 }  // namespace varnly::engine
