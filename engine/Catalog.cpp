@@ -87,22 +87,15 @@ void Catalog::Close() {
 }
 
 const DefinitionHeader* Catalog::ReadHeader() {
-    if (!shared_ && cached_header_) {
+    if (cached_header_) {
         return cached_header_.get();
     }
-    DefinitionHeader* target = &scratch_header_;
-    std::unique_ptr<DefinitionHeader> fresh;
-    if (!shared_) {
-        fresh = std::make_unique<DefinitionHeader>();
-        target = fresh.get();
-    }
-    if (!file_ || !file_->ReadAt(0, target->Bytes(), DefinitionHeader::kSize)) {
+    auto fresh = std::make_unique<DefinitionHeader>();
+    if (!file_ || !file_->ReadAt(0, fresh->Bytes(), DefinitionHeader::kSize)) {
         return nullptr;
     }
-    if (!shared_) {
-        cached_header_ = std::move(fresh);
-    }
-    return target;
+    cached_header_ = std::move(fresh);
+    return cached_header_.get();
 }
 
 bool Catalog::WriteHeader(const DefinitionHeader& header) {
@@ -111,14 +104,12 @@ bool Catalog::WriteHeader(const DefinitionHeader& header) {
         cached_header_.reset();  // the file may hold part of the write
         return false;
     }
-    if (!shared_) {
-        cached_header_ = std::make_unique<DefinitionHeader>(header);
-    }
+    cached_header_ = std::make_unique<DefinitionHeader>(header);
     return true;
 }
 
 const TableDefinition* Catalog::ReadDefinition(size_t slot) {
-    if (!shared_ && slot < cached_definitions_.size() && cached_definitions_[slot]) {
+    if (slot < cached_definitions_.size() && cached_definitions_[slot]) {
         return cached_definitions_[slot].get();
     }
     const int64_t offset = TableDefinitionOffset(slot);
@@ -130,10 +121,6 @@ const TableDefinition* Catalog::ReadDefinition(size_t slot) {
     auto definition = std::make_unique<TableDefinition>();
     if (!file_->ReadAt(offset, definition->Bytes(), TableDefinition::kSize)) {
         return nullptr;
-    }
-    if (shared_) {
-        scratch_definition_ = *definition;
-        return &scratch_definition_;
     }
     if (cached_definitions_.size() <= slot) {
         cached_definitions_.resize(slot + 1);
@@ -154,19 +141,17 @@ bool Catalog::WriteDefinition(const TableDefinition& definition, int64_t offset)
         dirty_[slot] = true;
         return true;
     }
-    if (!shared_ && slot < cached_definitions_.size()) {
+    if (slot < cached_definitions_.size()) {
         cached_definitions_[slot].reset();
     }
     if (!file_ || (shared_ && file_->IsLockedByOther(offset, TableDefinition::kSize)) ||
         !file_->WriteAt(offset, definition.Bytes(), TableDefinition::kSize)) {
         return false;
     }
-    if (!shared_) {
-        if (cached_definitions_.size() <= slot) {
-            cached_definitions_.resize(slot + 1);
-        }
-        cached_definitions_[slot] = std::make_unique<TableDefinition>(definition);
+    if (cached_definitions_.size() <= slot) {
+        cached_definitions_.resize(slot + 1);
     }
+    cached_definitions_[slot] = std::make_unique<TableDefinition>(definition);
     return true;
 }
 

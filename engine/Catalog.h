@@ -27,10 +27,11 @@ struct LocationInformation {
 };
 
 // The definition file of an open database: the table catalogue, the column
-// declarations and the location texts. Opened exclusively, it keeps the header
-// and the definitions it has read in memory (only this engine can change
-// them); opened shared, it reads the file every time, and a definition locked
-// by another engine cannot be read or written.
+// declarations and the location texts. It keeps the header and the
+// definitions it has read in memory. Opened exclusively, only this engine can
+// change them; opened shared, the engine drops them (Reload) whenever another
+// engine committed, and a definition locked by another engine cannot be
+// written.
 //
 // Operations store their failure texts, prefixed with the engine operation's
 // name, in the ErrorText they are given.
@@ -80,8 +81,8 @@ public:
     // Writes the definitions write-back holds; false when a write failed.
     bool Flush();
 
-    // Grows with every write of a definition or the header: what a reader
-    // learnt from the catalogue holds while it stays the same (exclusive mode).
+    // Grows with every write of a definition or the header and every Reload:
+    // what a reader learnt from the catalogue holds while it stays the same.
     uint64_t Generation() const { return generation_; }
 
     // Shared mode: a non-blocking lock on the table's definition bytes.
@@ -99,15 +100,12 @@ private:
 
     std::optional<platform::File> file_;
     bool shared_ = false;
-    // Exclusive mode: what the file holds, filled as it is read.
+    // What the file holds, filled as it is read.
     std::unique_ptr<DefinitionHeader> cached_header_;
     std::vector<std::unique_ptr<TableDefinition>> cached_definitions_;
     std::vector<bool> dirty_;  // write-back: definitions not yet in the file
     bool write_back_ = false;
     uint64_t generation_ = 0;
-    // Shared mode: the last header and definition read.
-    DefinitionHeader scratch_header_;
-    TableDefinition scratch_definition_;
 };
 
 }  // namespace varnly::engine

@@ -96,9 +96,10 @@ struct IndexFile::Impl {
     platform::File file;
     bool shared = false;
 
-    // Exclusive mode only: recently used pages, most recent first. Writes go to
-    // the file at once, unless write-back is on: then changed pages are only
-    // marked dirty and reach the file on Flush() or when they leave the cache.
+    // Recently used pages, most recent first (in shared mode dropped whenever
+    // another engine committed). Writes go to the file at once, unless
+    // write-back is on (exclusive mode): then changed pages are only marked
+    // dirty and reach the file on Flush() or when they leave the cache.
     struct CachedPage {
         IndexPage page;
         bool dirty = false;
@@ -161,9 +162,6 @@ struct IndexFile::Impl {
     bool RootAvailable() const { return !shared || !file.IsLockedByOther(kRoot, kPageSize); }
 
     bool Remember(int64_t offset, const IndexPage& page, bool dirty) {
-        if (shared) {
-            return true;
-        }
         if (auto it = cached.find(offset); it != cached.end()) {
             it->second->second.page = page;
             if (dirty && !it->second->second.dirty) {
@@ -253,19 +251,15 @@ struct IndexFile::Impl {
     // A page to look at without copying it, valid until the next page access:
     // in exclusive mode the cached page itself.
     const IndexPage* PeekPage(int64_t offset) {
-        if (!shared) {
-            if (auto it = cached.find(offset); it != cached.end()) {
-                lru.splice(lru.begin(), lru, it->second);
-                return &it->second->second.page;
-            }
+        if (auto it = cached.find(offset); it != cached.end()) {
+            lru.splice(lru.begin(), lru, it->second);
+            return &it->second->second.page;
         }
         if (!ReadPage(offset, peeked)) {
             return nullptr;
         }
-        if (!shared) {
-            if (auto it = cached.find(offset); it != cached.end()) {
-                return &it->second->second.page;
-            }
+        if (auto it = cached.find(offset); it != cached.end()) {
+            return &it->second->second.page;
         }
         return &peeked;
     }
@@ -704,14 +698,14 @@ struct IndexFile::Impl {
         }
         // A walk steps through one leaf many times: exclusive mode keeps that
         // leaf at hand until the next page write.
-        const bool at_hand = !shared && cursor.page == step_leaf && step_leaf_writes == writes;
+        const bool at_hand = cursor.page == step_leaf && step_leaf_writes == writes;
         if (!at_hand && !ReadPage(cursor.page, step_page)) {
             step_leaf = kNone;
             return false;
         }
         const bool moved = forward ? Forward(cursor.page, step_page, cursor.slot + 1, cursor)
                                    : Backward(cursor.page, step_page, cursor.slot - 1, cursor);
-        step_leaf = moved && !shared ? cursor.page : kNone;
+        step_leaf = moved ? cursor.page : kNone;
         step_leaf_writes = writes;
         return moved;
     }
@@ -779,6 +773,7 @@ void IndexFile::Reload() {
     impl_->lru.clear();
     impl_->cached.clear();
     impl_->dirty_pages.clear();
+    impl_->step_leaf = kNone;
     impl_->window.Release();
     impl_->last_read = -1;
     impl_->walk_streak = 0;

@@ -39,14 +39,16 @@ public:
     // Creates (truncating) a file holding one empty root page.
     static bool CreateIndexFile(const std::string& path);
 
-    // shared = false opens the file exclusively; pages are then cached in
-    // memory (a bounded cache), because no one else can change them.
+    // shared = false opens the file exclusively. Pages are cached in memory
+    // (a bounded cache); in shared mode the caller drops them (Reload)
+    // whenever another engine may have changed them.
     bool OpenIndexFile(const std::string& path, bool shared);
     // Writes what write-back holds, then closes.
     void CloseIndexFile();
     bool IsOpen() const;
     platform::File* PageFile();
-    // Drops every page held in memory, written or not (after a rollback).
+    // Drops every page held in memory, written or not (after a rollback, or
+    // a commit of another engine in shared mode).
     void Reload();
 
     bool Insert(std::string_view key, int64_t payload);

@@ -39,6 +39,10 @@ public:
     // Forgets what it knows of the file (its end, mapped windows) after a
     // rollback changed the file under it.
     void Reload();
+    // Shared mode, after another engine committed: records read before may
+    // have changed (Generation moves on). The mapped windows share the page
+    // cache, so they stay current.
+    void ForgetRecordsRead() { ++generation_; }
 
     // Reads the header at the offset and up to max_length bytes of its data
     // (the smaller of that and the stored length) into data. The deleted flag is

@@ -113,8 +113,7 @@ bool Recordset::WriteRow(int n, const ResultRow& in) {
 
 Recordset::ColumnLookup Recordset::LookUpColumn(std::string_view name, ColumnPlace& place,
                                                 int& record_length) {
-    const bool cacheable = !engine_.IsShared();
-    if (cacheable && columns_generation_ == engine_.catalog_.Generation()) {
+    if (columns_generation_ == engine_.catalog_.Generation()) {
         // Callers mostly set a row's columns in the same order row after row:
         // the column after the one found last is tried first.
         const size_t count = columns_.size();
@@ -138,21 +137,19 @@ Recordset::ColumnLookup Recordset::LookUpColumn(std::string_view name, ColumnPla
     if (place.index < 0) {
         return ColumnLookup::kNoColumn;
     }
-    if (cacheable) {
-        if (columns_generation_ != engine_.catalog_.Generation()) {
-            columns_.clear();
-            columns_generation_ = engine_.catalog_.Generation();
-            columns_record_length_ = record_length;
-        }
-        columns_.emplace_back(std::string(name), place);
+    if (columns_generation_ != engine_.catalog_.Generation()) {
+        columns_.clear();
+        columns_generation_ = engine_.catalog_.Generation();
+        columns_record_length_ = record_length;
     }
+    columns_.emplace_back(std::string(name), place);
     return ColumnLookup::kFound;
 }
 
 bool Recordset::ReadRecord(int64_t offset, int max_length, int& stored_length,
                            const std::string*& data) {
     RecordStore& records = engine_.records_;
-    const bool cached = !engine_.IsShared() && offset == record_offset_ &&
+    const bool cached = offset == record_offset_ &&
                         record_generation_ == records.Generation() &&
                         record_read_length_ >= max_length;
     if (!cached) {

@@ -169,12 +169,16 @@ int StorageEngine::GetTableDef(const char* name, TableDefinition& definition, in
     if (std::strlen(name) > kMaxNameLength) {
         return Fail(("GetTableDef: Table name exceeds maximum length - " + std::string(name)).c_str());
     }
-    const TableDefinition* found = nullptr;
-    if (catalog_.Find(TrimmedView(name), &found, &offset, error_) != Catalog::Lookup::kFound) {
-        return 0;
+    if (!EnterRead()) {
+        return Fail("GetTableDef: The database is busy with a change of another process; retry again.");
     }
-    definition = *found;
-    return 1;
+    const TableDefinition* found = nullptr;
+    const bool known = catalog_.Find(TrimmedView(name), &found, &offset, error_) == Catalog::Lookup::kFound;
+    if (known) {
+        definition = *found;
+    }
+    LeaveRead();
+    return known ? 1 : 0;
 }
 
 int StorageEngine::UpdateTableDef(const TableDefinition& definition, int64_t offset) {
@@ -271,7 +275,12 @@ int StorageEngine::GetLocationInformation(LocationInformation& out) {
     if (!open_) {
         return Fail("GetLocationInformation: No database connection has been established!");
     }
-    return catalog_.GetLocation(out, error_) ? 1 : 0;
+    if (!EnterRead()) {
+        return Fail("GetLocationInformation: The database is busy with a change of another process; retry again.");
+    }
+    const bool read = catalog_.GetLocation(out, error_);
+    LeaveRead();
+    return read ? 1 : 0;
 }
 
 int StorageEngine::SetLocationInformation(const LocationInformation& in) {
@@ -294,13 +303,11 @@ int StorageEngine::GetLastErrorText(std::string& out) const {
 }
 
 bool StorageEngine::BeginChange() {
-    bool reloaded = false;
-    if (!log_.Begin(&reloaded)) {
+    WriteAheadLog::Caches caches = WriteAheadLog::Caches::kCurrent;
+    if (!log_.Begin(&caches)) {
         return false;
     }
-    if (reloaded) {
-        ReloadFiles();
-    }
+    KeepCachesCurrent(caches);
     return true;
 }
 
@@ -321,13 +328,11 @@ int StorageEngine::BeginCommitGroup() {
         ++group_depth_;
         return 1;
     }
-    bool reloaded = false;
-    if (!log_.BeginGroup(&reloaded)) {
+    WriteAheadLog::Caches caches = WriteAheadLog::Caches::kCurrent;
+    if (!log_.BeginGroup(&caches)) {
         return Fail("BeginCommitGroup: The database is busy with a change of another process; retry again.");
     }
-    if (reloaded) {
-        ReloadFiles();
-    }
+    KeepCachesCurrent(caches);
     group_depth_ = 1;
     return 1;
 }
@@ -355,6 +360,21 @@ void StorageEngine::ReloadFiles() {
     records_.Reload();
 }
 
+void StorageEngine::KeepCachesCurrent(WriteAheadLog::Caches caches) {
+    switch (caches) {
+    case WriteAheadLog::Caches::kCurrent:
+        break;
+    case WriteAheadLog::Caches::kStale:
+        catalog_.Reload();
+        index_.Reload();
+        records_.ForgetRecordsRead();
+        break;
+    case WriteAheadLog::Caches::kReload:
+        ReloadFiles();
+        break;
+    }
+}
+
 bool StorageEngine::FlushWriteBack() {
     const bool index_ok = index_.Flush();
     const bool catalog_ok = catalog_.Flush();
@@ -363,8 +383,10 @@ bool StorageEngine::FlushWriteBack() {
 
 bool StorageEngine::EnterRead() {
     for (int tries = 0; tries < 3; ++tries) {
-        switch (log_.EnterRead()) {
+        WriteAheadLog::Caches caches = WriteAheadLog::Caches::kCurrent;
+        switch (log_.EnterRead(&caches)) {
         case WriteAheadLog::ReadGate::kOpen:
+            KeepCachesCurrent(caches);
             return true;
         case WriteAheadLog::ReadGate::kBusy:
             return false;

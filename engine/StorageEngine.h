@@ -155,6 +155,11 @@ private:
     void LeaveRead() { log_.LeaveRead(); }
     // Forgets what the catalogue, index and record layer hold in memory.
     void ReloadFiles();
+    // Drops what the catalogue, index and record layer hold in memory when
+    // the files changed under them: after a replay all of it; in shared mode,
+    // after another engine committed, the definitions, index pages and
+    // records read (mapped windows share the page cache and stay).
+    void KeepCachesCurrent(WriteAheadLog::Caches caches);
     // Writes what exclusive mode holds back in memory (index pages, table
     // definitions); false when a write failed.
     bool FlushWriteBack();

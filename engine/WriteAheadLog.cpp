@@ -352,6 +352,7 @@ bool WriteAheadLog::Open(const std::string& data_path, std::array<File*, kFiles>
     shared_ = shared;
     durability_ = durability;
     needs_replay_ = false;
+    known_state_.clear();
     log_ = File::OpenOrCreate(path_, shared ? File::Access::Shared : File::Access::Exclusive);
     if (!log_) {
         return false;
@@ -439,21 +440,50 @@ bool WriteAheadLog::HeaderWritten() {
 }
 
 bool WriteAheadLog::WriteState(bool applying) {
-    const std::string block = StateBytes(LogState{salt_, end_, chain_, attempt_, applying});
-    return log_->WriteStored(kStateAt, block.data(), block.size());
+    std::string block = StateBytes(LogState{salt_, end_, chain_, attempt_, applying});
+    if (!log_->WriteStored(kStateAt, block.data(), block.size())) {
+        known_state_.clear();
+        return false;
+    }
+    // Written by the holder of the writer lock: the files hold what this
+    // engine's caches hold once the block says the commit is applied.
+    if (applying) {
+        known_state_.clear();
+    } else {
+        known_state_ = std::move(block);
+    }
+    return true;
+}
+
+bool WriteAheadLog::StateChanged(const char* block) {
+    if (block == nullptr) {
+        known_state_.clear();
+        return true;
+    }
+    if (known_state_.size() == static_cast<size_t>(kStateSize) &&
+        std::memcmp(known_state_.data(), block, known_state_.size()) == 0) {
+        return false;
+    }
+    known_state_.assign(block, static_cast<size_t>(kStateSize));
+    return true;
 }
 
 // --- Changes and groups ---
 
-bool WriteAheadLog::StartUnit(bool* reloaded) {
+bool WriteAheadLog::StartUnit(Caches* caches) {
     if (shared_) {
         if (!log_->TryLockWriter()) {
             return false;
         }
         // Other openers may have committed or checkpointed meanwhile.
-        char bytes[kFramesAt];
-        const bool read = log_->ReadStored(0, bytes, sizeof bytes) == static_cast<int64_t>(sizeof bytes);
+        char bytes[kFramesAt] = {};
+        const int64_t got = log_->ReadStored(0, bytes, sizeof bytes);
+        const bool read = got == static_cast<int64_t>(sizeof bytes);
         const char* state = bytes + kStateAt;
+        // A log shorter than its state block holds no commit yet (zeros).
+        if (StateChanged(got >= 0 ? state : nullptr)) {
+            *caches = Caches::kStale;
+        }
         const bool header_ok = read && std::memcmp(bytes, kMagic, sizeof kMagic) == 0 &&
                                Get<uint64_t>(bytes + 56) == Checksum(0, bytes, 56);
         const bool state_ok = header_ok && Get<uint64_t>(state + 40) == Checksum(0, state, 40) &&
@@ -479,7 +509,7 @@ bool WriteAheadLog::StartUnit(bool* reloaded) {
             }
             return false;
         }
-        *reloaded = true;
+        *caches = Caches::kReload;
     }
     // While committed bytes wait in memory the files' lengths are known
     // (nothing else writes them then); otherwise they are asked for.
@@ -542,13 +572,13 @@ bool WriteAheadLog::Replay() {
     return ok;
 }
 
-bool WriteAheadLog::Begin(bool* reloaded) {
-    *reloaded = false;
+bool WriteAheadLog::Begin(Caches* caches) {
+    *caches = Caches::kCurrent;
     if (!log_ || in_change_) {
         return false;
     }
     if (!active_) {
-        if (!StartUnit(reloaded)) {
+        if (!StartUnit(caches)) {
             return false;
         }
     } else if (in_group_) {
@@ -597,12 +627,12 @@ void WriteAheadLog::Rollback() {
     DropUnit();
 }
 
-bool WriteAheadLog::BeginGroup(bool* reloaded) {
-    *reloaded = false;
+bool WriteAheadLog::BeginGroup(Caches* caches) {
+    *caches = Caches::kCurrent;
     if (!log_ || active_) {
         return false;
     }
-    if (!StartUnit(reloaded)) {
+    if (!StartUnit(caches)) {
         return false;
     }
     in_group_ = true;
@@ -869,7 +899,8 @@ void WriteAheadLog::EndUnit() {
 
 // --- Readers ---
 
-WriteAheadLog::ReadGate WriteAheadLog::EnterRead() {
+WriteAheadLog::ReadGate WriteAheadLog::EnterRead(Caches* caches) {
+    *caches = Caches::kCurrent;
     if (!log_ || active_ || reading_) {
         return ReadGate::kOpen;
     }
@@ -884,11 +915,16 @@ WriteAheadLog::ReadGate WriteAheadLog::EnterRead() {
     }
     // Every live writer holds the gate while it applies, so a commit marked
     // as being applied now is a dead writer's: it must be replayed first.
-    char state[kStateSize];
-    if (log_->ReadStored(kStateAt, state, sizeof state) == kStateSize &&
-        Get<uint64_t>(state + 40) == Checksum(0, state, 40) && Get<uint64_t>(state + 32) != 0) {
+    char state[kStateSize] = {};
+    const int64_t got = log_->ReadStored(kStateAt, state, sizeof state);
+    if (got == kStateSize && Get<uint64_t>(state + 40) == Checksum(0, state, 40) &&
+        Get<uint64_t>(state + 32) != 0) {
         log_->UnlockGate();
         return ReadGate::kReplay;
+    }
+    // A log shorter than its state block holds no commit yet (zeros).
+    if (StateChanged(got >= 0 ? state : nullptr)) {
+        *caches = Caches::kStale;
     }
     reading_ = true;
     return ReadGate::kOpen;

@@ -95,11 +95,19 @@ public:
     void Close();
     bool IsOpen() const { return files_[0] != nullptr; }
 
+    // What a change or a read that starts tells of what the caller holds in
+    // memory of the files.
+    enum class Caches {
+        kCurrent,   // still what the files hold
+        kStale,     // shared mode: another engine committed (or started the
+                    // log anew) since this one last looked
+        kReload,    // a replay rewrote the files (and may have cut them back)
+    };
+
     // Starts a change (inside the group when one is open). In shared mode the
     // first change of a group, or a change outside one, takes the writer lock
-    // (false when another engine is changing the database). *reloaded tells
-    // that the files changed under the caller's caches (a replay).
-    bool Begin(bool* reloaded);
+    // (false when another engine is changing the database).
+    bool Begin(Caches* caches);
     // Ends the change: outside a group it is logged, synced and applied;
     // inside one it stays held until the group ends. False when it could not
     // be stored; nothing of it is then kept (no Rollback needed).
@@ -109,7 +117,7 @@ public:
     bool InChange() const { return in_change_; }
 
     // A commit group: the changes until EndGroup are one commit.
-    bool BeginGroup(bool* reloaded);
+    bool BeginGroup(Caches* caches);
     // Stores the group (commit) or drops it. False when it was not stored.
     bool EndGroup(bool commit);
     bool InGroup() const { return in_group_; }
@@ -121,7 +129,9 @@ public:
         kBusy,     // an apply did not end in time
         kReplay,   // a commit waits to be replayed: run an empty change, then enter again
     };
-    ReadGate EnterRead();
+    // On kOpen, *caches is kStale when another engine committed since this
+    // one last looked (shared mode), else kCurrent.
+    ReadGate EnterRead(Caches* caches);
     void LeaveRead();
 
     // ChangeOverlay: the files as this engine's change leaves them.
@@ -148,7 +158,7 @@ private:
     };
 
     int FileNumber(const platform::File& file) const;
-    bool StartUnit(bool* reloaded);
+    bool StartUnit(Caches* caches);
     bool CommitUnit();
     void DropUnit();
     void EndUnit();
@@ -196,6 +206,15 @@ private:
                            // that no replay writes its old bytes over later appends
     bool needs_replay_ = false;  // a commit is logged but not applied
     bool reading_ = false;
+    // Shared mode: the state block as it was when this engine last knew the
+    // files to hold what its caches hold (empty: unknown). Every commit,
+    // replay and checkpoint rewrites the block, and every one of them by
+    // another engine rewrites it before it touches the files, under the
+    // commit gate; so while the block stays the same, so do the files.
+    std::string known_state_;
+    // Compares a state block read from the log with the known one, and
+    // keeps it; true when it differs (or could not be read: null).
+    bool StateChanged(const char* block);
     std::array<Held, kFiles> held_;
     size_t held_bytes_ = 0;
     size_t spill_at_ = kHeldBytesLimit;

@@ -698,8 +698,8 @@ TEST_F(IndexFileTest, SharedWritersHonourTheRootLockOfAnotherHandle) {
     IndexFile exclusive;
     EXPECT_FALSE(exclusive.OpenIndexFile(path_, false));
 
-    // Nothing is cached across operations in shared mode: the reader sees
-    // what the writer just wrote.
+    // The reader sees what the writer wrote once it drops the pages it
+    // holds, as its engine does when another engine commits.
     ASSERT_TRUE(writer.Insert("kiwi", 1));
     IndexCursor cursor;
     EXPECT_EQ(At(cursor, reader.FindEqual("kiwi", cursor)), (Entry{"kiwi", 1}));
@@ -708,6 +708,7 @@ TEST_F(IndexFileTest, SharedWritersHonourTheRootLockOfAnotherHandle) {
     EXPECT_FALSE(reader.LockRoot());
     ASSERT_TRUE(writer.Insert("lime", 2));
     EXPECT_TRUE(writer.FindEqual("lime", cursor));
+    reader.Reload();
     EXPECT_TRUE(reader.First(cursor));
     EXPECT_EQ(At(cursor, reader.FindEqual("kiwi", cursor)), (Entry{"kiwi", 1}));
     EXPECT_FALSE(reader.Insert("mango", 3));

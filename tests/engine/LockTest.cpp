@@ -50,6 +50,17 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    static void AddCustomer(StorageEngine& engine, const char* id, const char* name) {
+        int rs = 0;
+        ASSERT_EQ(engine.CreateRecordset(rs), 1);
+        ASSERT_EQ(engine.RecordsetOpen(rs, "customers"), 1);
+        ASSERT_EQ(engine.RecordsetAddRow(rs), 1);
+        ASSERT_EQ(engine.RecordsetSetFieldValue(rs, "id", id), 1);
+        ASSERT_EQ(engine.RecordsetSetFieldValue(rs, "name", name), 1);
+        ASSERT_EQ(engine.RecordsetUpdate(rs), 1);
+        ASSERT_EQ(engine.RecordsetClose(rs), 1);
+    }
+
     StorageEngine other_;
     int64_t record_ = -1;
     ErrorText error_;
@@ -86,16 +97,19 @@ TEST_F(SharedLockTest, HeldTableDefinitionRefusesColumnsAndRecordsOfOthers) {
                                                "customers", &definition_offset, error_));
     ASSERT_EQ(engine_.UnlockTableDefinition("customers"), 1);
 
-    ASSERT_TRUE(other_.Records().AddNewRecord(CustomerData("2", "Bo", "York"), &offset,
-                                              "customers", &definition_offset, error_))
-        << error_.Text();
     // The first engine sees the chain head the second one moved, so its own
-    // record links to it instead of losing it.
-    int64_t third = -1;
-    ASSERT_TRUE(engine_.Records().AddNewRecord(CustomerData("3", "Cy", "Bath"), &third,
-                                               "customers", &definition_offset, error_));
-    ASSERT_TRUE(engine_.Records().ReadDatabaseRecord("customers", header_, data_, third, 41, error_));
-    EXPECT_EQ(header_.Previous(), offset);
+    // record links to it instead of losing it. Both add through recordsets,
+    // as the application does.
+    AddCustomer(other_, "2", "Bo");
+    TableDefinition definition;
+    ASSERT_EQ(other_.GetTableDef("customers", definition, definition_offset), 1);
+    const int64_t second = definition.LastRecord();
+    AddCustomer(engine_, "3", "Cy");
+    ASSERT_EQ(engine_.GetTableDef("customers", definition, definition_offset), 1);
+    ASSERT_TRUE(engine_.Records().ReadDatabaseRecord("customers", header_, data_,
+                                                     definition.LastRecord(), 41, error_));
+    EXPECT_EQ(header_.Previous(), second);
+    EXPECT_EQ(data_, CustomerData("3", "Cy", ""));
 }
 
 TEST_F(SharedLockTest, HeldIndexRootRefusesOtherUpdateRunsButNotReaders) {
