@@ -27,18 +27,24 @@ public:
     // Opens `table` on the rows that meet every condition and stands on the
     // first.
     bool OpenFirst(const std::string& table, const Conditions& where) {
-        if (id_ <= 0) {
-            return false;
-        }
-        for (const Condition& condition : where) {
-            if (!engine_.RecordsetAddFilterColumn(id_, condition.column.c_str(), condition.op.c_str(),
-                                                  condition.value.c_str(), 0, 0)) {
-                return false;
-            }
-        }
-        return engine_.RecordsetOpen(id_, table.c_str()) && engine_.RecordsetMoveFirst(id_);
+        return Open(table, where) && engine_.RecordsetMoveFirst(id_);
+    }
+    // The same in two parts: whether the set opened, and whether it has a row.
+    bool Open(const std::string& table, const Conditions& where) {
+        return id_ > 0 && OpenWhere(engine_, id_, table, where);
     }
     int Id() const { return id_; }
+    // The recordset's last error text, or the engine's when it could not be
+    // created.
+    std::string LastError() const {
+        std::string text;
+        if (id_ > 0) {
+            engine_.RecordsetGetLastError(id_, text);
+        } else {
+            engine_.GetLastErrorText(text);
+        }
+        return text;
+    }
 
 private:
     engine::StorageEngine& engine_;
@@ -46,6 +52,17 @@ private:
 };
 
 }  // namespace
+
+int OpenWhere(engine::StorageEngine& engine, int id, const std::string& table,
+              const Conditions& where) {
+    for (const Condition& condition : where) {
+        if (!engine.RecordsetAddFilterColumn(id, condition.column.c_str(), condition.op.c_str(),
+                                             condition.value.c_str(), 0, 0)) {
+            return 0;
+        }
+    }
+    return engine.RecordsetOpen(id, table.c_str());
+}
 
 int SetFields(engine::StorageEngine& engine, int id, const FieldValues& fields) {
     for (const auto& [column, value] : fields) {
@@ -77,10 +94,33 @@ int LookUpFields(engine::StorageEngine& engine, const std::string& table,
     return 1;
 }
 
+int LookUpRow(engine::StorageEngine& engine, const std::string& table, const std::string& column,
+              const std::string& value, const std::vector<std::string>& columns, bool& found,
+              std::vector<std::string>& values, std::string& why) {
+    EngineRecordset rows(engine);
+    if (!rows.Open(table, {{column, "=", value}})) {
+        why = rows.LastError();
+        return 0;
+    }
+    std::vector<std::string> read(columns.size());
+    found = engine.RecordsetMoveFirst(rows.Id()) != 0;
+    for (size_t i = 0; found && i < columns.size(); ++i) {
+        if (!engine.RecordsetGetFieldValue(rows.Id(), columns[i].c_str(), read[i])) {
+            why = rows.LastError();
+            return 0;
+        }
+    }
+    values = std::move(read);
+    return 1;
+}
+
 int AddToField(engine::StorageEngine& engine, const std::string& table, const Conditions& where,
-               const std::string& field, long long delta, std::string& result) {
+               const std::string& field, long long delta, std::string& result, std::string* why) {
     EngineRecordset row(engine);
     if (!row.OpenFirst(table, where) || !engine.RecordsetLockCurrentRecord(row.Id())) {
+        if (why != nullptr) {
+            *why = row.LastError();
+        }
         return 0;
     }
     // Read under the lock, so that no other user changes it in between.
@@ -93,6 +133,9 @@ int AddToField(engine::StorageEngine& engine, const std::string& table, const Co
         next = std::to_string(static_cast<long long>(sum));
         stored = engine.RecordsetSetFieldValue(row.Id(), field.c_str(), next.c_str()) &&
                  engine.RecordsetUpdate(row.Id());
+    }
+    if (!stored && why != nullptr) {
+        *why = row.LastError();
     }
     engine.RecordsetUnlockCurrentRecord(row.Id());
     if (!stored) {

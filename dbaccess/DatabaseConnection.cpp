@@ -1,6 +1,9 @@
 #include "dbaccess/DatabaseConnection.h"
 
+#include <algorithm>
+
 #include "dbaccess/NetworkClient.h"
+#include "dbaccess/StepRunner.h"
 #include "dbaccess/WireCodec.h"
 #include "dbaccess/WireCommands.h"
 
@@ -692,6 +695,64 @@ int DatabaseConnection::AddToField(const std::string& table, const Conditions& w
         return 0;
     }
     result = WireCodec::TextField(*reply, 2);
+    return 1;
+}
+
+int DatabaseConnection::RunSteps(const StepList& steps, StepOutcome& outcome) {
+    outcome = StepOutcome{};
+    if (!connected_) {
+        return 0;
+    }
+    const std::vector<Step>& all = steps.Steps();
+    if (!network_) {
+        StepRunner runner(engine_);
+        const bool ran = runner.Run(all, outcome);
+        outcome.error = FromBuffer(std::move(outcome.error));
+        for (std::vector<std::string>& results : outcome.results) {
+            for (std::string& result : results) {
+                result = FromBuffer(std::move(result));
+            }
+        }
+        return ran ? 1 : 0;
+    }
+    if (all.empty()) {
+        return 1;
+    }
+    // Steps go in requests well below the server's frame limit; the next
+    // request only after the one before ran all its steps.
+    constexpr size_t kRequestBytes = 8 * 1024;
+    size_t next = 0;
+    do {
+        const size_t first = next;
+        Fields arguments{"0"};
+        for (size_t bytes = 0; next < all.size() && bytes <= kRequestBytes; ++next) {
+            Fields fields = StepFields(all[next]);
+            arguments.push_back(std::to_string(fields.size()));
+            for (std::string& field : fields) {
+                bytes += field.size() + 1;
+                arguments.push_back(std::move(field));
+            }
+        }
+        arguments[0] = next < all.size() ? "1" : "0";
+        const std::optional<Fields> reply = Call(wire::kRunSteps, arguments);
+        if (!reply) {
+            return 0;
+        }
+        const size_t done = static_cast<size_t>(std::max(0, WireCodec::IntegerField(*reply, 2)));
+        size_t at = 4;
+        for (size_t i = first; i < first + done && i < next; ++i) {
+            std::vector<std::string> results;
+            for (size_t r = 0; r < all[i].ResultCount(); ++r) {
+                results.push_back(WireCodec::TextField(*reply, at++));
+            }
+            outcome.results.push_back(std::move(results));
+            ++outcome.done;
+        }
+        if (outcome.done < next) {
+            outcome.error = WireCodec::TextField(*reply, 3);
+            return 0;
+        }
+    } while (next < all.size());
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbaccess/BatchOperations.h"
+#include "dbaccess/StepList.h"
 #include "engine/StorageEngine.h"
 
 namespace varnly::dbaccess {
@@ -181,6 +182,14 @@ public:
     // the conditions, under the row's lock; `result`: the stored text.
     int AddToField(const std::string& table, const Conditions& where, const std::string& field,
                    long long delta, std::string& result);
+    // Runs the steps of `steps` in order, stopping at the first that fails
+    // (see StepList); one request in network mode, or a few for a long list.
+    // 1 when every step succeeded. 0 otherwise: `outcome` then tells which
+    // steps succeeded and why the next failed, and no later step ran. When
+    // the list could not be run at all (not connected, the connection failed,
+    // or the server refused the request) it counts the steps known to have
+    // succeeded, and the error is empty.
+    int RunSteps(const StepList& steps, StepOutcome& outcome);
 
     // Tests only: the reply wait of network mode, for this and later connects.
     void SetReplyWaitForTesting(std::chrono::milliseconds wait);

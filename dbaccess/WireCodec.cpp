@@ -1,5 +1,6 @@
 #include "dbaccess/WireCodec.h"
 
+#include <charconv>
 #include <climits>
 
 #include "dbaccess/WireCommands.h"
@@ -100,6 +101,16 @@ bool WireCodec::IsFailed(const std::vector<std::string>& fields) {
 
 std::string WireCodec::TextField(const std::vector<std::string>& fields, size_t index) {
     return index < fields.size() ? fields[index] : std::string();
+}
+
+bool WireCodec::ArgumentNumber(std::string_view text, long long& out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+    }
+    const auto [stop, error] = std::from_chars(begin, end, out);
+    return begin != end && error == std::errc() && stop == end;
 }
 
 int WireCodec::IntegerField(const std::vector<std::string>& fields, size_t index) {

@@ -57,6 +57,10 @@ public:
     // a sign, digits up to the first other character; clamped to int). Empty or
     // missing gives 0.
     static int IntegerField(const std::vector<std::string>& fields, size_t index);
+    // A request's number argument read strictly, as a server does: an
+    // optional "+" or "-" sign and decimal digits, nothing else (no blanks),
+    // within the range of long long.
+    static bool ArgumentNumber(std::string_view text, long long& out);
 
     // Reading one reply: starts with nothing collected and outside a frame.
     void BeginReply();

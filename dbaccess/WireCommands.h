@@ -66,6 +66,37 @@ inline constexpr std::string_view kAddRowWithFields = "RECORDSETADDROWFIELDS";
 inline constexpr std::string_view kLookUpFields = "LOOKUPFIELDS";
 inline constexpr std::string_view kAddToField = "ADDTOFIELD";
 
+// A step list (see dbaccess/StepList.h) in one request, added to the protocol
+// by this system:
+//   RUNSTEPS~more~count~STEP~argument...[~count~STEP~argument...]
+// Each step is the count of its fields, then its word (in capitals) and its
+// arguments:
+//   OPEN~table[~column~operator~value...]   opens the list's next set (sets
+//     are numbered from 1 in the order the list opens them) on the rows
+//     that meet the conditions
+//   ADDROW~set[~column~value...]   RECORDSETADDROW on the set, then the fields
+//   UPDATE~set                     RECORDSETUPDATE of the set
+//   ADDTOFIELD~table~field~delta[~column~operator~value...]   as the request
+//     ADDTOFIELD; result: the value stored
+//   LOOKUP~table~column~value~result column[~result column...]   results:
+//     "1" and the columns' values of the first row where column = value, or
+//     "0" and blanks when there is none (not a failure)
+// The server runs the steps in order and stops at the first that fails. The
+// reply: field 1 "OK", field 2 how many of this request's steps succeeded,
+// field 3 the reason the next one failed (blank when none failed), then the
+// results of the steps that succeeded, in order. `more` is 1 when the list
+// goes on in the next RUNSTEPS request of this client (a list longer than a
+// request may be; its sets stay open for it) and 0 when this request ends
+// it. The list's sets are closed when it ends or a step fails. A malformed
+// request (a count, set or number that is not one, an unknown step word)
+// runs nothing, ends the list and is answered FAILED.
+inline constexpr std::string_view kRunSteps = "RUNSTEPS";
+inline constexpr std::string_view kStepOpen = "OPEN";
+inline constexpr std::string_view kStepAddRow = "ADDROW";
+inline constexpr std::string_view kStepUpdate = "UPDATE";
+inline constexpr std::string_view kStepAddToField = "ADDTOFIELD";
+inline constexpr std::string_view kStepLookUp = "LOOKUP";
+
 // The status text that marks a failed operation in a reply's field 1 (any case).
 inline constexpr std::string_view kFailed = "FAILED";
 

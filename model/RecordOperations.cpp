@@ -24,6 +24,12 @@ bool StoreStock(ScopedRecordset& item, double stock) {
     return stored;
 }
 
+// The item when it is a plain one.
+dbaccess::Conditions PlainItem(const std::string& item_number) {
+    return {{std::string(inventory::kIdentityItemNo), "=", item_number},
+            {std::string(inventory::kGroupItem), "<>", "Y"}};
+}
+
 }  // namespace
 
 std::optional<CustomerSummary> GetCustomer(dbaccess::DatabaseConnection& connection,
@@ -96,9 +102,7 @@ bool AdjustInventory(dbaccess::DatabaseConnection& connection, const std::string
     const std::string table(inventory::kTable);
     const std::string item_column(inventory::kIdentityItemNo);
     std::string stored;
-    if (connection.AddToField(table,
-                              {{item_column, "=", item_number},
-                               {std::string(inventory::kGroupItem), "<>", "Y"}},
+    if (connection.AddToField(table, PlainItem(item_number),
                               std::string(inventory::kCurrentInventory), delta, stored)) {
         return true;
     }
@@ -129,6 +133,12 @@ bool AdjustInventory(dbaccess::DatabaseConnection& connection, const std::string
         }
     }
     return true;
+}
+
+void AddPlainStockChange(dbaccess::StepList& steps, const std::string& item_number,
+                         long long delta) {
+    steps.AddToField(std::string(inventory::kTable), PlainItem(item_number),
+                     std::string(inventory::kCurrentInventory), delta);
 }
 
 bool DeleteRowsWhere(dbaccess::DatabaseConnection& connection, std::string_view table,

@@ -69,6 +69,13 @@ bool AddSupplier(dbaccess::DatabaseConnection& connection, SupplierRecord& suppl
 bool AdjustInventory(dbaccess::DatabaseConnection& connection, const std::string& item_number,
                      long long delta);
 
+// Appends to `steps` the change AdjustInventory makes to a plain item: its
+// stock, with the row locked around the change. The step fails for a group
+// item, a missing item and a row locked by another user; AdjustInventory
+// then does what is right for the item.
+void AddPlainStockChange(dbaccess::StepList& steps, const std::string& item_number,
+                         long long delta);
+
 // Deletes and commits every row of `table` whose `column` equals `value`.
 // True when there was none; false when the table cannot be opened or the
 // delete not committed.

@@ -7,9 +7,9 @@
 #include "model/InvoiceHeaderTable.h"
 #include "model/RecordOperations.h"
 #include "model/ScopedCommitGroup.h"
-#include "model/ScopedRecordset.h"
 #include "model/TaxGroupTable.h"
 #include "model/TextNumbers.h"
+#include "model/YesNo.h"
 #include "sales/LockRetries.h"
 #include "sales/SaleTotals.h"
 
@@ -26,6 +26,26 @@ constexpr const char* kNewOrder = "NEWORDER";
 
 std::string S(std::string_view name) { return std::string(name); }
 
+// Reads `columns` of the row of `table` where `column` equals each key of
+// `rows`, all in one step list, into the key's value; a row that is not
+// there, or that could not be read, stays nothing.
+void LookUpAll(dbaccess::DatabaseConnection& connection, const std::string& table,
+               const std::string& column, const std::vector<std::string>& columns,
+               std::map<std::string, std::optional<std::vector<std::string>>>& rows) {
+    dbaccess::StepList steps;
+    for (const auto& [key, read] : rows) steps.LookUp(table, column, key, columns);
+    dbaccess::StepOutcome outcome;
+    connection.RunSteps(steps, outcome);
+    size_t step = 0;
+    for (auto& [key, read] : rows) {
+        if (step >= outcome.done) break;
+        const std::vector<std::string>& results = outcome.results[step++];
+        if (results.size() == columns.size() + 1 && results.front() == "1") {
+            read.emplace(results.begin() + 1, results.end());
+        }
+    }
+}
+
 }  // namespace
 
 SaleMessage ChangeMessage(const std::string& balance, const std::string& amount) {
@@ -40,32 +60,33 @@ SaleSaver::SaleSaver(dbaccess::DatabaseConnection& connection, std::string emplo
 
 SaleSaver::~SaleSaver() = default;
 
+// Where the parts of the save stand in its step list: each part is the
+// steps from its first index up to the next part's.
+struct SaleSaver::Plan {
+    size_t details_open = 0;
+    size_t header_open = 0;
+    size_t header_commit = 0;
+    size_t lines_commit = 0;
+    size_t stock = 0;
+    // Each stock change in the list and the index after its steps.
+    struct Change {
+        std::string item;
+        long long delta = 0;
+        size_t end = 0;
+    };
+    std::vector<Change> listed;
+    // The changes left out of the list (group items), made one by one after it.
+    std::vector<Change> later;
+};
+
 SaleSaver::Result SaleSaver::Fail(std::string text, std::string caption) {
     failure_ = SaleMessage{std::move(text), std::move(caption)};
     return Result::kFailed;
 }
 
-std::string SaleSaver::LastError(model::ScopedRecordset& rows) {
-    std::string text;
-    connection_.RecordsetGetLastError(rows.Id(), text);
-    return text;
-}
-
 SaleSaver::Result SaleSaver::Save(Sale& sale, const AskPayment& ask_payment) {
     failure_.reset();
     if (!sale.IsChanged() || sale.lines.empty()) return Result::kNothingToStore;
-
-    model::ScopedRecordset details(connection_);
-    if (!details.Created()) return Fail("Error saving new invoice (1)", "Database error");
-    if (!details.Filter(S(detail::kIdentityInvoiceNo), "=", kNewOrder) ||
-        !details.Open(S(detail::kTable))) {
-        return Fail("Error saving new invoice (2)", "Database error");
-    }
-    model::ScopedRecordset head(connection_);
-    if (!head.Created()) return Fail("Error saving new invoice (3)", "Database error");
-    if (!head.Filter(S(header::kIdentityInvoiceNo), "=", kNewOrder) || !head.Open(S(header::kTable))) {
-        return Fail("Error saving new invoice (4)", "Database error");
-    }
 
     const std::vector<DetailRow> rows = PrepareRows(sale);
     const SaleTotals totals = ComputeSaleTotals(sale.lines, sale.taxable, sale.payment.amount);
@@ -89,38 +110,11 @@ SaleSaver::Result SaleSaver::Save(Sale& sale, const AskPayment& ask_payment) {
     // Held back so that a failure below leaves the sale as it was.
     Sale stored = sale;
     stored.payment = payment;
-    if (!WriteRows(details, head, stored, rows, *number, total)) {
-        return Fail(failure_ ? failure_->text : std::string(), "Database Error");
-    }
-    if (!CommitRows(head, Commit::kHeader)) {
-        const std::string reason = LastError(head);
-        RemoveRows(S(header::kTable), *number);
-        return Fail(reason, "Database Error");
-    }
-    if (!CommitRows(details, Commit::kLines)) {
-        const std::string reason = LastError(details);
-        RemoveRows(S(detail::kTable), *number);
-        RemoveRows(S(header::kTable), *number);
-        return Fail(reason, "Database Error");
-    }
-
-    // The rows are in: now the stock moves, all of it or none.
-    std::vector<std::pair<std::string, long long>> moved;
-    for (const DetailRow& row : rows) {
-        if (!row.item_exists) continue;  // nothing left to lower
-        const long long delta = -model::TextToInteger(row.line->orderquantity);
-        if (delta == 0) continue;
-        if (!AdjustStock(row.line->identityitemno, delta)) {
-            for (const auto& [item, done] : moved) AdjustStock(item, -done);
-            RemoveRows(S(detail::kTable), *number);
-            RemoveRows(S(header::kTable), *number);
-            return Fail("The stock of item " + row.line->identityitemno +
-                            " could not be updated, so the invoice was not saved. Please try "
-                            "again.",
-                        "Database Error");
-        }
-        moved.emplace_back(row.line->identityitemno, delta);
-    }
+    dbaccess::StepList steps;
+    const Plan plan = PlanWrites(steps, stored, rows, *number, total);
+    dbaccess::StepOutcome outcome;
+    if (!connection_.RunSteps(steps, outcome)) return Recover(plan, outcome, *number);
+    if (!FinishStock(plan, outcome.done, *number)) return Result::kFailed;
     if (!group.End()) {
         std::string reason;
         connection_.GetLastErrorText(reason);
@@ -134,45 +128,37 @@ SaleSaver::Result SaleSaver::Save(Sale& sale, const AskPayment& ask_payment) {
 
 std::vector<SaleSaver::DetailRow> SaleSaver::PrepareRows(Sale& sale) {
     ComputeSaleTotals(sale.lines, sale.taxable, sale.payment.amount);
-    // Each item's and each group's row is read once per save.
-    std::map<std::string, std::pair<bool, std::string>> item_groups;
-    std::map<std::string, std::optional<std::string>> group_percents;
-    std::vector<DetailRow> rows;
+    // Each item's and each group's row is read once per save, all items in
+    // one go and then all their groups.
+    std::vector<const SaleLine*> lines;
     for (const SaleLine& line : sale.lines) {
-        if (model::TextToNumber(line.orderquantity) < 0) continue;
+        if (model::TextToNumber(line.orderquantity) >= 0) lines.push_back(&line);
+    }
+    std::map<std::string, std::optional<std::vector<std::string>>> items;
+    for (const SaleLine* line : lines) items.emplace(line->identityitemno, std::nullopt);
+    LookUpAll(connection_, S(model::inventory::kTable), S(model::inventory::kIdentityItemNo),
+              {S(model::inventory::kIdentitySalesTaxNo), S(model::inventory::kGroupItem)}, items);
+    std::map<std::string, std::optional<std::vector<std::string>>> percents;
+    for (const auto& [item, read] : items) {
+        if (read && !read->front().empty()) percents.emplace(read->front(), std::nullopt);
+    }
+    LookUpAll(connection_, S(model::taxgroup::kTable), S(model::taxgroup::kIdentitySalesTaxNo),
+              {S(model::taxgroup::kPercent)}, percents);
+
+    std::vector<DetailRow> rows;
+    for (const SaleLine* line : lines) {
         DetailRow row;
-        row.line = &line;
-        auto item = item_groups.find(line.identityitemno);
-        if (item == item_groups.end()) {
-            std::vector<std::string> group;
-            const bool found = connection_.LookUpFields(
-                S(model::inventory::kTable), S(model::inventory::kIdentityItemNo),
-                line.identityitemno, {S(model::inventory::kIdentitySalesTaxNo)}, group);
-            item = item_groups
-                       .emplace(line.identityitemno,
-                                std::make_pair(found, found ? group.front() : std::string()))
-                       .first;
-        }
-        row.item_exists = item->second.first;
-        const std::string& group = item->second.second;
-        std::optional<std::string> percent;
-        if (!group.empty()) {
-            auto known = group_percents.find(group);
-            if (known == group_percents.end()) {
-                std::vector<std::string> read;
-                std::optional<std::string> found;
-                if (connection_.LookUpFields(S(model::taxgroup::kTable),
-                                             S(model::taxgroup::kIdentitySalesTaxNo), group,
-                                             {S(model::taxgroup::kPercent)}, read)) {
-                    found = read.front();
-                }
-                known = group_percents.emplace(group, found).first;
+        row.line = line;
+        const std::optional<std::vector<std::string>>& item = items.at(line->identityitemno);
+        row.item_exists = item.has_value();
+        if (item) {
+            row.group_item = model::IsYes((*item)[1]);
+            const std::string& group = item->front();
+            const auto percent = percents.find(group);
+            if (percent != percents.end() && percent->second) {
+                row.taxrate = percent->second->front();
+                row.identitysalestaxno = group;
             }
-            percent = known->second;
-        }
-        if (percent) {
-            row.taxrate = *percent;
-            row.identitysalestaxno = group;
         }
         rows.push_back(row);
     }
@@ -194,11 +180,17 @@ std::vector<SaleSaver::DetailRow> SaleSaver::PrepareRows(Sale& sale) {
     return rows;
 }
 
-bool SaleSaver::WriteRows(model::ScopedRecordset& details, model::ScopedRecordset& head,
-                          const Sale& sale, const std::vector<DetailRow>& rows,
-                          const std::string& number, const std::string& total) {
-    // Each row is added with all its fields in one call (one request to a
-    // server); a line's empty values are left blank.
+SaleSaver::Plan SaleSaver::PlanWrites(dbaccess::StepList& steps, const Sale& sale,
+                                      const std::vector<DetailRow>& rows,
+                                      const std::string& number, const std::string& total) {
+    Plan plan;
+    plan.details_open = steps.Size();
+    const int details = steps.Open(S(detail::kTable), {{S(detail::kIdentityInvoiceNo), "=", kNewOrder}});
+    plan.header_open = steps.Size();
+    const int head = steps.Open(S(header::kTable), {{S(header::kIdentityInvoiceNo), "=", kNewOrder}});
+
+    // Each row is added with all its fields in one step; a line's empty
+    // values are left blank.
     for (const DetailRow& row : rows) {
         const SaleLine& line = *row.line;
         const std::pair<std::string_view, const std::string*> values[] = {
@@ -221,26 +213,85 @@ bool SaleSaver::WriteRows(model::ScopedRecordset& details, model::ScopedRecordse
         for (const auto& [column, value] : values) {
             if (!value->empty()) fields.emplace_back(column, *value);
         }
-        if (!details.Created() || !connection_.RecordsetAddRowWithFields(details.Id(), fields)) {
-            failure_ = SaleMessage{LastError(details), {}};
-            return false;
+        steps.AddRow(details, std::move(fields));
+    }
+    steps.AddRow(head, {
+                           {S(header::kSDate), sale.order_date},
+                           {S(header::kIdentityInvoiceNo), number},
+                           {S(header::kIdentityEmployeeNo), employee_number_},
+                           {S(header::kIdentityCustomerNo), sale.customer_number},
+                           {S(header::kInvoiceTotal), total},
+                           {S(header::kPaymentAmount), total},
+                           {S(header::kPaymentBy), sale.payment.method},
+                           {S(header::kPaymentId), sale.payment.id},
+                           {S(header::kPaymentExpDate), sale.payment.expiration_date},
+                           {S(header::kNote), sale.note},
+                       });
+
+    // The header is committed, then the lines, and only then the stock moves.
+    plan.header_commit = steps.Size();
+    AddCommit(steps, head, Commit::kHeader);
+    plan.lines_commit = steps.Size();
+    AddCommit(steps, details, Commit::kLines);
+    plan.stock = steps.Size();
+    for (const DetailRow& row : rows) {
+        if (!row.item_exists) continue;  // nothing left to lower
+        const long long delta = -model::TextToInteger(row.line->orderquantity);
+        if (delta == 0) continue;
+        Plan::Change change{row.line->identityitemno, delta, 0};
+        if (row.group_item) {
+            plan.later.push_back(change);
+            continue;
+        }
+        AddStockChange(steps, change.item, delta);
+        change.end = steps.Size();
+        plan.listed.push_back(change);
+    }
+    return plan;
+}
+
+SaleSaver::Result SaleSaver::Recover(const Plan& plan, const dbaccess::StepOutcome& outcome,
+                                     const std::string& number) {
+    const size_t failed = outcome.done;
+    if (failed == plan.details_open) return Fail("Error saving new invoice (2)", "Database error");
+    if (failed == plan.header_open) return Fail("Error saving new invoice (4)", "Database error");
+    // Before the header's commit nothing is stored: the rows added were
+    // dropped with the list's sets.
+    if (failed < plan.header_commit) return Fail(outcome.error, "Database Error");
+    if (failed < plan.lines_commit) {
+        RemoveRows(S(header::kTable), number);
+        return Fail(outcome.error, "Database Error");
+    }
+    if (failed < plan.stock) {
+        RemoveSale(number);
+        return Fail(outcome.error, "Database Error");
+    }
+    // A stock change failed: the rest are made one by one, with retries.
+    FinishStock(plan, failed, number);
+    return Result::kFailed;
+}
+
+bool SaleSaver::FinishStock(const Plan& plan, size_t done, const std::string& number) {
+    std::vector<std::pair<std::string, long long>> moved;
+    std::vector<Plan::Change> left;
+    for (const Plan::Change& change : plan.listed) {
+        if (change.end <= done) {
+            moved.emplace_back(change.item, change.delta);
+        } else {
+            left.push_back(change);
         }
     }
-    const dbaccess::FieldValues fields = {
-        {S(header::kSDate), sale.order_date},
-        {S(header::kIdentityInvoiceNo), number},
-        {S(header::kIdentityEmployeeNo), employee_number_},
-        {S(header::kIdentityCustomerNo), sale.customer_number},
-        {S(header::kInvoiceTotal), total},
-        {S(header::kPaymentAmount), total},
-        {S(header::kPaymentBy), sale.payment.method},
-        {S(header::kPaymentId), sale.payment.id},
-        {S(header::kPaymentExpDate), sale.payment.expiration_date},
-        {S(header::kNote), sale.note},
-    };
-    if (!head.Created() || !connection_.RecordsetAddRowWithFields(head.Id(), fields)) {
-        failure_ = SaleMessage{LastError(head), {}};
-        return false;
+    left.insert(left.end(), plan.later.begin(), plan.later.end());
+    for (const Plan::Change& change : left) {
+        if (!AdjustStock(change.item, change.delta)) {
+            for (const auto& [item, delta] : moved) AdjustStock(item, -delta);
+            RemoveSale(number);
+            Fail("The stock of item " + change.item +
+                     " could not be updated, so the invoice was not saved. Please try again.",
+                 "Database Error");
+            return false;
+        }
+        moved.emplace_back(change.item, change.delta);
     }
     return true;
 }
@@ -249,11 +300,21 @@ bool SaleSaver::RemoveRows(const std::string& table, const std::string& number) 
     return model::DeleteRowsWhere(connection_, table, detail::kIdentityInvoiceNo, number);
 }
 
+void SaleSaver::RemoveSale(const std::string& number) {
+    RemoveRows(S(detail::kTable), number);
+    RemoveRows(S(header::kTable), number);
+}
+
 std::optional<std::string> SaleSaver::IssueInvoiceNumber() {
     return IssueNumberWithRetries(connection_, "IDENTITYINVOICENO");
 }
 
-bool SaleSaver::CommitRows(model::ScopedRecordset& rows, Commit) { return rows.Update(); }
+void SaleSaver::AddCommit(dbaccess::StepList& steps, int set, Commit) { steps.Update(set); }
+
+void SaleSaver::AddStockChange(dbaccess::StepList& steps, const std::string& item_number,
+                               long long delta) {
+    model::AddPlainStockChange(steps, item_number, delta);
+}
 
 bool SaleSaver::AdjustStock(const std::string& item_number, long long delta) {
     return AdjustStockWithRetries(connection_, item_number, delta);

@@ -8,10 +8,6 @@
 #include "dbaccess/DatabaseConnection.h"
 #include "sales/Sale.h"
 
-namespace varnly::model {
-class ScopedRecordset;
-}
-
 namespace varnly::sales {
 
 // What the payment step is asked to settle: the texts the payment dialog opens
@@ -36,6 +32,11 @@ SaleMessage ChangeMessage(const std::string& balance, const std::string& amount)
 
 // Stores a sale: one invoice_header row, one invoice_detail row per line, and
 // the stock of every item lowered by the whole part of its quantity.
+//
+// The rows, their commits and the stock changes go as one step list (one
+// request to a database server), and the items' tax groups and rates are read
+// with two more; the invoice number and the commit group take one request
+// each.
 //
 // A sale is stored whole or not at all. The invoice number is issued once the
 // payment is settled; the header is committed, then the lines, and only when
@@ -74,7 +75,14 @@ protected:
     // make one fail.
     virtual std::optional<std::string> IssueInvoiceNumber();
     enum class Commit { kHeader, kLines };
-    virtual bool CommitRows(model::ScopedRecordset& rows, Commit which);
+    // Appends the step that commits the rows added to the list's set `set`.
+    virtual void AddCommit(dbaccess::StepList& steps, int set, Commit which);
+    // Appends the step that changes a plain item's stock by `delta`.
+    virtual void AddStockChange(dbaccess::StepList& steps, const std::string& item_number,
+                                long long delta);
+    // Changes an item's stock on its own, trying again while its row is
+    // locked: a group item's, a plain item's whose step failed, and the
+    // changes undone after a failure.
     virtual bool AdjustStock(const std::string& item_number, long long delta);
 
     dbaccess::DatabaseConnection& connection_;
@@ -88,16 +96,25 @@ private:
         std::string taxamount;
         std::string itemtotal;
         bool item_exists = false;
+        bool group_item = false;
     };
+    // Where the parts of the save stand in its step list.
+    struct Plan;
 
     Result Fail(std::string text, std::string caption);
     std::vector<DetailRow> PrepareRows(Sale& sale);
-    bool WriteRows(model::ScopedRecordset& details, model::ScopedRecordset& header,
-                   const Sale& sale, const std::vector<DetailRow>& rows,
-                   const std::string& number, const std::string& total);
+    Plan PlanWrites(dbaccess::StepList& steps, const Sale& sale,
+                    const std::vector<DetailRow>& rows, const std::string& number,
+                    const std::string& total);
+    // After a failed step list: undoes what it did and says why.
+    Result Recover(const Plan& plan, const dbaccess::StepOutcome& outcome,
+                   const std::string& number);
+    // The stock changes that the list did not make, one by one; on a failure
+    // every change made is put back and the rows are removed.
+    bool FinishStock(const Plan& plan, size_t done, const std::string& number);
     // Deletes every row of `table` carrying the invoice number.
     bool RemoveRows(const std::string& table, const std::string& number);
-    std::string LastError(model::ScopedRecordset& rows);
+    void RemoveSale(const std::string& number);
 
     std::string employee_number_;
     std::optional<SaleMessage> failure_;

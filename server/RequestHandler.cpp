@@ -1,10 +1,12 @@
 #include "server/RequestHandler.h"
 
-#include <charconv>
+#include <climits>
 #include <optional>
 #include <vector>
 
 #include "dbaccess/BatchOperations.h"
+#include "dbaccess/StepList.h"
+#include "dbaccess/StepRunner.h"
 #include "dbaccess/WireCodec.h"
 #include "dbaccess/WireCommands.h"
 
@@ -52,13 +54,12 @@ public:
 
 private:
     static bool ParseInt(const std::string& text, int& out) {
-        const char* begin = text.data();
-        const char* end = begin + text.size();
-        if (begin != end && *begin == '+') {
-            ++begin;
+        long long value = 0;
+        if (!WireCodec::ArgumentNumber(text, value) || value < INT_MIN || value > INT_MAX) {
+            return false;
         }
-        const auto [stop, error] = std::from_chars(begin, end, out);
-        return begin != end && error == std::errc() && stop == end;
+        out = static_cast<int>(value);
+        return true;
     }
 
     Fields fields_;
@@ -291,10 +292,44 @@ std::string Failed(std::string_view echo) {
 
 }  // namespace
 
+RequestHandler::RequestHandler(engine::StorageEngine& engine) : engine_(engine) {}
+
+RequestHandler::~RequestHandler() = default;
+
+std::string RequestHandler::RunSteps(const Fields& arguments) {
+    // A malformed request runs nothing and ends any list under way.
+    std::unique_ptr<dbaccess::StepRunner> runner = std::move(steps_);
+    const bool more = !arguments.empty() && arguments.front() == "1";
+    if (arguments.empty() || (!more && arguments.front() != "0")) {
+        return Failed(wire::kRunSteps);
+    }
+    const std::optional<std::vector<dbaccess::Step>> steps = dbaccess::ParseSteps(arguments, 1);
+    if (!steps) {
+        return Failed(wire::kRunSteps);
+    }
+    if (!runner) {
+        runner = std::make_unique<dbaccess::StepRunner>(engine_);
+    }
+    dbaccess::StepOutcome outcome;
+    const bool ran = runner->Run(*steps, outcome);
+    Fields reply{std::string(kOk), std::to_string(outcome.done), outcome.error};
+    for (Fields& results : outcome.results) {
+        reply.insert(reply.end(), std::make_move_iterator(results.begin()),
+                     std::make_move_iterator(results.end()));
+    }
+    if (ran && more) {
+        steps_ = std::move(runner);
+    }
+    return WireCodec::BuildReply(wire::kRunSteps, reply);
+}
+
 std::string RequestHandler::Handle(std::string_view request) {
     Fields fields = SplitExactly(request);
     const std::string word = std::move(fields.front());
     fields.erase(fields.begin());
+    if (SameWord(word, wire::kRunSteps)) {
+        return RunSteps(fields);
+    }
     for (const Command& command : kCommands) {
         if (!SameWord(word, command.word)) {
             continue;

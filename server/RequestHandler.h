@@ -1,9 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/StorageEngine.h"
+
+namespace varnly::dbaccess {
+class StepRunner;
+}
 
 namespace varnly::server {
 
@@ -20,16 +26,24 @@ namespace varnly::server {
 //   CREATERECORDSET (field 1: the id), GETLASTERRORTEXT (field 1: the text)
 //   and GETLOCATIONINFORMATION (fields 1 to 8: the location texts).
 // Local-only engine operations (creating tables and columns, rebuild, create)
-// are not served.
+// are not served. RUNSTEPS runs a step list (see WireCommands.h); a list sent
+// in several requests keeps its sets open here from one to the next.
 class RequestHandler {
 public:
-    explicit RequestHandler(engine::StorageEngine& engine) : engine_(engine) {}
+    explicit RequestHandler(engine::StorageEngine& engine);
+    ~RequestHandler();
+    RequestHandler(const RequestHandler&) = delete;
+    RequestHandler& operator=(const RequestHandler&) = delete;
 
     // The whole reply frame, STX to ETX.
     std::string Handle(std::string_view request);
 
 private:
+    std::string RunSteps(const std::vector<std::string>& arguments);
+
     engine::StorageEngine& engine_;
+    // The step list that goes on in the client's next RUNSTEPS request.
+    std::unique_ptr<dbaccess::StepRunner> steps_;
 };
 
 }  // namespace varnly::server

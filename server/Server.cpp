@@ -56,6 +56,8 @@ struct Server::Client {
     int number = 0;
     std::string peer;
     engine::StorageEngine engine;
+    // Lives as long as the client: a step list may span several requests.
+    RequestHandler handler{engine};
     RequestReader reader;
     std::string output;
     bool dropped = false;
@@ -241,9 +243,8 @@ bool Server::Serve(Client& client, std::string& reason) {
     }
     std::vector<std::string> frames;
     const bool within_limit = client.reader.Feed(std::string_view(buffer.data(), static_cast<size_t>(got)), frames);
-    RequestHandler handler(client.engine);
     for (const std::string& frame : frames) {
-        client.output += handler.Handle(frame);
+        client.output += client.handler.Handle(frame);
     }
     if (!within_limit) {
         reason = "request longer than " + std::to_string(RequestReader::kMaxFrameLength) + " bytes";

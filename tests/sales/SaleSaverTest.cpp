@@ -196,25 +196,31 @@ protected:
         if (failing_ == Failing::kNumber) return std::nullopt;
         return SaleSaver::IssueInvoiceNumber();
     }
-    bool CommitRows(model::ScopedRecordset& rows, Commit which) override {
-        if ((which == Commit::kHeader && failing_ == Failing::kHeader) ||
-            (which == Commit::kLines && failing_ == Failing::kLines)) {
-            return false;
-        }
-        return SaleSaver::CommitRows(rows, which);
+    // A failing commit: the step commits a set that the list never opened.
+    void AddCommit(dbaccess::StepList& steps, int set, Commit which) override {
+        const bool fail = (which == Commit::kHeader && failing_ == Failing::kHeader) ||
+                          (which == Commit::kLines && failing_ == Failing::kLines);
+        SaleSaver::AddCommit(steps, fail ? 99 : set, which);
+    }
+    // A failing stock change: the step names an item that does not exist,
+    // and changing that item on its own fails as well.
+    void AddStockChange(dbaccess::StepList& steps, const std::string& item,
+                        long long delta) override {
+        ++stock_changes_;
+        const bool fail = (failing_ == Failing::kFirstStock && stock_changes_ == 1) ||
+                          (failing_ == Failing::kSecondStock && stock_changes_ == 2);
+        if (fail) failing_item_ = item;
+        SaleSaver::AddStockChange(steps, fail ? "NOSUCHITEM" : item, delta);
     }
     bool AdjustStock(const std::string& item, long long delta) override {
-        ++stock_calls_;
-        if ((failing_ == Failing::kFirstStock && stock_calls_ == 1) ||
-            (failing_ == Failing::kSecondStock && stock_calls_ == 2)) {
-            return false;
-        }
+        if (item == failing_item_) return false;
         return SaleSaver::AdjustStock(item, delta);
     }
 
 private:
     Failing failing_;
-    int stock_calls_ = 0;
+    int stock_changes_ = 0;
+    std::string failing_item_;
 };
 
 class SaleSaverFailureTest : public testing::ShopTest,

@@ -344,6 +344,87 @@ TEST_F(QdmServerTest, SeveralStepsInOneRequestGiveTheSameResultsLocallyAndThroug
                      }));
 }
 
+// Step lists: the same results in both modes; a step failing in the middle
+// of a document's list, also in the second request of a list too long for
+// one, leaves nothing of the document stored.
+std::vector<std::string> RunStepListScenario(DatabaseConnection& c) {
+    std::vector<std::string> out;
+    const auto run = [&](const char* what, const dbaccess::StepList& steps) {
+        dbaccess::StepOutcome outcome;
+        const int ran = c.RunSteps(steps, outcome);
+        std::string line = std::string(what) + " " + S(ran) + " done " +
+                           S(static_cast<int>(outcome.done)) + " [" + outcome.error + "]";
+        for (const auto& results : outcome.results) {
+            for (const std::string& result : results) line += " " + result;
+        }
+        out.push_back(line);
+    };
+    const auto count = [&](const char* name) {
+        dbaccess::StepList steps;
+        steps.LookUp("items", "name", name, {"id"});
+        dbaccess::StepOutcome outcome;
+        c.RunSteps(steps, outcome);
+        out.push_back(std::string("stored ") + name + " " + outcome.results.at(0).at(0));
+    };
+    dbaccess::StepList look;
+    look.LookUp("items", "id", "3", {"name", "qty", "note"});
+    look.LookUp("items", "id", "99", {"name"});
+    look.AddToField("items", {{"id", "=", "3"}}, "qty", -2);
+    look.LookUp("items", "id", "3", {"qty"});
+    run("look", look);
+
+    // A document: rows added, a failing row, the commit never reached.
+    dbaccess::StepList failing;
+    int set = failing.Open("items", {{"id", "=", "-1"}});
+    failing.AddRow(set, {{"id", "10"}, {"name", "kiwi"}});
+    failing.AddRow(set, {{"id", "11"}, {"nosuch", "x"}});
+    failing.Update(set);
+    failing.AddToField("items", {{"id", "=", "1"}}, "qty", -1);
+    run("failing", failing);
+    count("kiwi");
+
+    // Longer than one request: the failure comes in a later one.
+    const std::string note(250, 'n');
+    dbaccess::StepList long_failing;
+    set = long_failing.Open("items", {{"id", "=", "-1"}});
+    for (int i = 0; i < 60; ++i) long_failing.AddRow(set, {{"id", S(20 + i)}, {"name", "lime"}, {"note", note}});
+    long_failing.Update(99);
+    run("long failing", long_failing);
+    count("lime");
+
+    dbaccess::StepList long_list;
+    set = long_list.Open("items", {{"id", "=", "-1"}});
+    for (int i = 0; i < 60; ++i) long_list.AddRow(set, {{"id", S(20 + i)}, {"name", "lime"}, {"note", note}});
+    long_list.Update(set);
+    long_list.LookUp("items", "id", "79", {"name", "note"});
+    run("long", long_list);
+    int rows = 0;
+    int all = 0;
+    c.CreateRecordset(all);
+    c.RecordsetOpen(all, "items");
+    c.RecordsetGetRowCount(all, rows);
+    c.RecordsetClose(all);
+    out.push_back("rows " + S(rows));
+    run("empty", dbaccess::StepList());
+    return out;
+}
+
+TEST_F(QdmServerTest, StepListsGiveTheSameResultsLocallyAndThroughTheServer) {
+    const auto [local, network] = RunBothWays(RunStepListScenario);
+    EXPECT_EQ(network, local);
+    const std::string note(250, 'n');
+    EXPECT_EQ(local, (std::vector<std::string>{
+                         "look 1 done 4 [] 1 plum 7  0  5 1 5",
+                         "failing 0 done 2 [RecordsetSetFieldValue: Invalid column name: nosuch]",
+                         "stored kiwi 0",
+                         "long failing 0 done 61 [RunSteps: no set 99 was opened]",
+                         "stored lime 0",
+                         "long 1 done 63 [] 1 lime " + note,
+                         "rows 64",
+                         "empty 1 done 0 []",
+                     }));
+}
+
 // Two registers lowering one item's stock at once through the server: the
 // row's lock covers each read-modify-write, so no change is lost.
 TEST_F(QdmServerTest, TwoClientsAddingToOneFieldLoseNoChange) {

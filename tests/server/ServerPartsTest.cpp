@@ -48,6 +48,34 @@ TEST(RequestHandlerTest, RepliesPutResultsWhereTheClientReadsThem) {
         {"LOOKUPFIELDS~items~id~3", Frame("LOOKUPFIELDS~FAILED")},
         {"ADDTOFIELD~counters~value~one~name~=~INVOICE", Frame("ADDTOFIELD~FAILED")},
         {"ADDTOFIELD~counters~value~1~name~=", Frame("ADDTOFIELD~FAILED")},
+        // A step list: look-ups (a missing row is no failure), a change.
+        {"RUNSTEPS~0~5~LOOKUP~items~id~3~name~5~LOOKUP~items~id~99~name~"
+         "7~ADDTOFIELD~counters~value~1~name~=~INVOICE",
+         Frame("RUNSTEPS~OK~3~ ~1~plum~0~ ~998")},
+        // A failing step stops the list; the row added before it is dropped.
+        {"RUNSTEPS~0~5~OPEN~items~id~=~-1~4~ADDROW~1~id~9~4~ADDROW~1~nosuch~x~2~UPDATE~1",
+         "\x02RUNSTEPS~OK~2~RecordsetSetFieldValue: Invalid column name: nosuch"},
+        {"LOOKUPFIELDS~items~id~9~name", Frame("LOOKUPFIELDS~FAILED")},
+        // A list in two requests keeps its set open from one to the next.
+        {"RUNSTEPS~1~5~OPEN~items~id~=~-1~6~ADDROW~1~id~9~name~kiwi", Frame("RUNSTEPS~OK~2~ ")},
+        {"RUNSTEPS~0~2~UPDATE~1", Frame("RUNSTEPS~OK~1~ ")},
+        {"LOOKUPFIELDS~items~id~9~name", Frame("LOOKUPFIELDS~OK~kiwi")},
+        {"RUNSTEPS~0~2~UPDATE~1", Frame("RUNSTEPS~OK~0~RunSteps: no set 1 was opened")},
+        {"RUNSTEPS~0", Frame("RUNSTEPS~OK~0~ ")},
+        // Malformed step lists run nothing and fail.
+        {"RUNSTEPS", Frame("RUNSTEPS~FAILED")},
+        {"RUNSTEPS~2~2~UPDATE~1", Frame("RUNSTEPS~FAILED")},
+        {"RUNSTEPS~0~3~UPDATE~1", Frame("RUNSTEPS~FAILED")},
+        {"RUNSTEPS~0~0~UPDATE~1", Frame("RUNSTEPS~FAILED")},
+        {"RUNSTEPS~0~x~UPDATE~1", Frame("RUNSTEPS~FAILED")},
+        {"RUNSTEPS~0~1~NOSUCH", Frame("RUNSTEPS~FAILED")},
+        {"RUNSTEPS~0~2~UPDATE~one", Frame("RUNSTEPS~FAILED")},
+        {"RUNSTEPS~0~3~ADDROW~1~name", Frame("RUNSTEPS~FAILED")},
+        {"RUNSTEPS~0~4~OPEN~items~id~=", Frame("RUNSTEPS~FAILED")},
+        {"RUNSTEPS~0~4~ADDTOFIELD~counters~value~1.5", Frame("RUNSTEPS~FAILED")},
+        {"RUNSTEPS~0~4~LOOKUP~items~id~3", Frame("RUNSTEPS~FAILED")},
+        {"RUNSTEPS~0~7~ADDTOFIELD~counters~value~1~name~=~INVOICE~2~UPDATE", Frame("RUNSTEPS~FAILED")},
+        {"LOOKUPFIELDS~counters~name~INVOICE~value", Frame("LOOKUPFIELDS~OK~998")},
         // Malformed requests run nothing and fail.
         {"NOSUCHCOMMAND~1", Frame("NOSUCHCOMMAND~FAILED")},
         {"", Frame("~FAILED")},
