@@ -199,12 +199,12 @@ RecordStore::ReadResult RecordStore::ReadRecord(std::string_view table, RecordHe
     int64_t got = -1;
     if (!shared_ && offset >= 0 && offset < end_) {
         const auto available = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(wanted), end_ - offset));
-        if ((bytes = MappedBytes(offset, available)) != nullptr) {
+        // A record read a moment ago (read again to be updated) is taken as
+        // it was read, before any window would map it.
+        if ((bytes = recent_.Find(offset, available)) != nullptr ||
+            (bytes = MappedBytes(offset, available)) != nullptr) {
             got = static_cast<int64_t>(available);
         }
-    }
-    if (bytes == nullptr && !shared_ && (bytes = recent_.Find(offset, wanted)) != nullptr) {
-        got = static_cast<int64_t>(wanted);
     }
     if (bytes == nullptr) {
         buffer_.resize(wanted);
