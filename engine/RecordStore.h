@@ -10,6 +10,7 @@
 #include "engine/Catalog.h"
 #include "engine/ErrorText.h"
 #include "engine/IndexFile.h"
+#include "engine/RecentRecords.h"
 #include "engine/RecordHeader.h"
 #include "engine/ResultSetFile.h"
 #include "engine/TableDefinition.h"
@@ -155,8 +156,11 @@ private:
     // The bytes when the window used last holds them (in shared mode, only
     // below the file's length at the start of the walk); null otherwise.
     const char* HeldForScan(int64_t offset, size_t n) const;
-    // Reads a record header, from the mapped window when it holds it.
+    // Reads a record header, from the mapped window or the records read
+    // last when they hold it.
     bool ReadHeaderAt(int64_t offset, RecordHeader& header);
+    // Every write of the data file: forgets the records it writes over.
+    bool WriteFile(int64_t offset, const void* data, size_t n);
 
     Catalog& catalog_;
     IndexFile& index_;
@@ -174,6 +178,7 @@ private:
                    ErrorText& error);
     uint64_t generation_ = 0;
     std::string buffer_;  // reused for reads and appends
+    RecentRecords recent_;  // exclusive mode
     // Shared mode: the part of the file the current walk read last.
     std::vector<char> window_;
     int64_t window_start_ = 0;
