@@ -109,8 +109,15 @@ SaleSaver::Result SaleSaver::Save(Sale& sale, const AskPayment& ask_payment) {
     stored.payment = payment;
     dbaccess::StepList steps;
     const Plan plan = PlanWrites(steps, stored, rows, *number, total);
+    // The list ends the group itself when it gets that far.
+    std::optional<size_t> group_end;
+    if (group.Started()) group_end = steps.EndGroup();
     dbaccess::StepOutcome outcome;
-    if (!connection_.RunSteps(steps, outcome)) {
+    const bool ran = connection_.RunSteps(steps, outcome);
+    if (group_end && outcome.done >= *group_end) group.EndedElsewhere();
+    if (!ran) {
+        // The group's end failed: nothing of the sale is stored.
+        if (group_end && outcome.done == *group_end) return Fail(outcome.error, "Database Error");
         if (outcome.done < plan.stock) return Recover(plan, outcome, *number);
         // A stock change failed (a group item's, whose components move
         // instead, or a row locked by another register): the rest are made
