@@ -33,10 +33,10 @@ SaleMessage ChangeMessage(const std::string& balance, const std::string& amount)
 // Stores a sale: one invoice_header row, one invoice_detail row per line, and
 // the stock of every item lowered by the whole part of its quantity.
 //
-// The rows, their commits and the stock changes go as one step list (one
-// request to a database server), and the items' tax groups and rates are read
-// with two more; the invoice number and the commit group take one request
-// each.
+// The rows, their commits, the stock changes and the commit group's end go as
+// one step list (one request to a database server); the items' tax groups and
+// rates are read with two more, and the group's begin and the invoice number
+// take one request each.
 //
 // A sale is stored whole or not at all. The invoice number is issued once the
 // payment is settled; the header is committed, then the lines, and only when
