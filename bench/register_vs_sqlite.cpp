@@ -20,9 +20,12 @@
 // on loopback (the SQLite figures stay local); the daily report runs locally.
 //
 //   register_vs_sqlite [--items N] [--scans N] [--saves N] [--reports N] [--keep DIR]
+//                      [--only full|normal]
 //
 // --keep DIR keeps the databases in DIR, and a later run with the same --items
 // reuses them instead of loading again (the saves of each run stay in them).
+// --only full|normal runs nothing but our local saves at that durability (to
+// profile them) and prints their median.
 //
 // The shop has N items (100,000) and 10 N sale lines (1,000,000).
 #include <sqlite3.h>
@@ -71,6 +74,8 @@ struct Options {
     // A folder whose databases stay for the next run, which skips the load
     // when they are there (made with the same --items).
     std::string keep;
+    // "full" or "normal": only our local saves at that durability.
+    std::string only;
 };
 
 // The sale of one save: ten random items, one unit each.
@@ -331,6 +336,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.keep = argv[i + 1];
             continue;
         }
+        if (std::strcmp(argv[i], "--only") == 0) {
+            options.only = argv[i + 1];
+            if (options.only != "full" && options.only != "normal") return false;
+            continue;
+        }
         const int value = std::atoi(argv[i + 1]);
         if (value <= 0) return false;
         if (std::strcmp(argv[i], "--items") == 0) {
@@ -368,7 +378,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C");
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: register_vs_sqlite [--items N] [--scans N] [--saves N] [--reports N] [--keep DIR]\n");
+        std::fprintf(stderr, "usage: register_vs_sqlite [--items N] [--scans N] [--saves N] [--reports N] [--keep DIR] [--only full|normal]\n");
         return 2;
     }
     std::error_code ignored;
@@ -421,6 +431,16 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string> codes = data.ScanCodes(options.scans);
     const std::vector<int> items = data.LookupItems(options.saves * kLinesPerSale);
+    if (!options.only.empty()) {
+        dbaccess::DatabaseConnection connection;
+        if (options.only == "normal") connection.SetDurability(engine::Durability::kNormal);
+        connection.OpenDatabase(ours, "BENCH");
+        const EngineTimes times = RunEngine(connection, {}, items);
+        std::printf("save 10 lines %s (local): %.3f ms, median of %d\n", options.only.c_str(),
+                    bench::BenchReport::Median(times.save_ms), options.saves);
+        if (!times.problem.empty()) std::printf("problem: %s\n", times.problem.c_str());
+        return times.problem.empty() ? 0 : 1;
+    }
     EngineTimes local;
     EngineTimes local_normal;
     {

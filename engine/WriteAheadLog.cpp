@@ -101,82 +101,6 @@ std::string StateBytes(const LogState& state) {
     return bytes;
 }
 
-// Copies [offset, offset + n) of the held extents over buffer (which holds
-// the file's bytes from offset).
-void Patch(const std::map<int64_t, std::string>& extents, int64_t offset, char* buffer, size_t n) {
-    const int64_t end = offset + static_cast<int64_t>(n);
-    auto it = extents.upper_bound(offset);
-    if (it != extents.begin()) {
-        --it;
-    }
-    for (; it != extents.end() && it->first < end; ++it) {
-        const int64_t from = std::max(offset, it->first);
-        const int64_t to = std::min(end, it->first + static_cast<int64_t>(it->second.size()));
-        if (from < to) {
-            std::memcpy(buffer + (from - offset), it->second.data() + (from - it->first),
-                        static_cast<size_t>(to - from));
-        }
-    }
-}
-
-bool Overlaps(const std::map<int64_t, std::string>& extents, int64_t offset, int64_t end) {
-    auto it = extents.lower_bound(end);
-    if (it == extents.begin()) {
-        return false;
-    }
-    --it;
-    return it->first + static_cast<int64_t>(it->second.size()) > offset;
-}
-
-// Holds [offset, offset + n): in place when one extent covers it, else merged
-// with the extents it overlaps (appends side by side stay apart, so that
-// holding many of them costs no copying).
-void Hold(std::map<int64_t, std::string>& extents, int64_t offset, const char* data, size_t n) {
-    const int64_t end = offset + static_cast<int64_t>(n);
-    auto first = extents.upper_bound(offset);
-    if (first != extents.begin()) {
-        auto before = std::prev(first);
-        const int64_t before_end = before->first + static_cast<int64_t>(before->second.size());
-        if (before_end >= end) {
-            std::memcpy(before->second.data() + (offset - before->first), data, n);
-            return;
-        }
-        if (before_end > offset) {
-            first = before;
-        }
-    }
-    int64_t start = offset;
-    int64_t stop = end;
-    auto last = first;
-    for (; last != extents.end() && last->first < end; ++last) {
-        start = std::min(start, last->first);
-        stop = std::max(stop, last->first + static_cast<int64_t>(last->second.size()));
-    }
-    if (first == last) {
-        extents.emplace_hint(last, offset, std::string(data, n));
-        return;
-    }
-    std::string merged(static_cast<size_t>(stop - start), '\0');
-    for (auto it = first; it != last; ++it) {
-        std::memcpy(merged.data() + (it->first - start), it->second.data(), it->second.size());
-    }
-    std::memcpy(merged.data() + (offset - start), data, n);
-    extents.erase(first, last);
-    extents.emplace(start, std::move(merged));
-}
-
-// Drops what lies at or past `length`.
-void Cut(std::map<int64_t, std::string>& extents, int64_t length) {
-    auto it = extents.lower_bound(length);
-    extents.erase(it, extents.end());
-    if (!extents.empty()) {
-        auto& [offset, bytes] = *extents.rbegin();
-        if (offset + static_cast<int64_t>(bytes.size()) > length) {
-            bytes.resize(static_cast<size_t>(length - offset));
-        }
-    }
-}
-
 // A sync of a write that grows the log also waits for the file system's
 // own records of the new size; one into bytes the file already holds does
 // not. So the log grows a MiB of zeros at a time (never read as a frame), and
@@ -248,7 +172,7 @@ LogScan ScanLog(const File& log, const std::array<File*, WriteAheadLog::kFiles>*
     };
     std::vector<Extent> pending;
     // compare: the bytes the commits leave, the later over the earlier.
-    std::array<std::map<int64_t, std::string>, WriteAheadLog::kFiles> latest;
+    std::array<ExtentMap, WriteAheadLog::kFiles> latest;
     uint64_t chain = scan.chain;
     int64_t at = kFramesAt;
     while (at + kFrameHead + kChecksumSize <= length) {
@@ -281,7 +205,7 @@ LogScan ScanLog(const File& log, const std::array<File*, WriteAheadLog::kFiles>*
         if (files != nullptr) {
             for (const Extent& extent : pending) {
                 if (compare) {
-                    Hold(latest[extent.file], extent.offset, extent.bytes.data(), extent.bytes.size());
+                    latest[extent.file].Hold(extent.offset, extent.bytes.data(), extent.bytes.size());
                 } else if (!(*files)[extent.file]->WriteStored(extent.offset, extent.bytes.data(),
                                                                extent.bytes.size())) {
                     *written = false;
@@ -297,7 +221,7 @@ LogScan ScanLog(const File& log, const std::array<File*, WriteAheadLog::kFiles>*
     }
     std::string stored;
     for (int k = 0; k < WriteAheadLog::kFiles && compare; ++k) {
-        for (const auto& [offset, bytes] : latest[k]) {
+        for (const auto& [offset, bytes] : latest[k].Items()) {
             stored.resize(bytes.size());
             if ((*files)[k]->ReadStored(offset, stored.data(), stored.size()) != static_cast<int64_t>(stored.size()) ||
                 stored != bytes) {
@@ -458,6 +382,13 @@ void WriteAheadLog::Close() {
             log_->UnlockWriter();
         }
     }
+    // What did not reach the files waits in the log for the next open.
+    for (int k = 0; k < kFiles; ++k) {
+        if (files_[k] != nullptr) {
+            files_[k]->SetOverlay(nullptr);
+        }
+        held_[k] = Held{};
+    }
     files_ = {};
     log_.reset();
     // An exclusive opener is the log's only user: a log with nothing to
@@ -550,11 +481,17 @@ bool WriteAheadLog::StartUnit(bool* reloaded) {
         }
         *reloaded = true;
     }
+    // While committed bytes wait in memory the files' lengths are known
+    // (nothing else writes them then); otherwise they are asked for.
+    const bool lagging = Lagging();
     for (int k = 0; k < kFiles; ++k) {
         Held& held = held_[k];
-        held.extents.clear();
-        held.committed = held.stored = held.length = files_[k]->StoredLength();
+        held.extents.Clear();
         held.direct = false;
+        if (!lagging) {
+            held.committed = held.stored = files_[k]->StoredLength();
+        }
+        held.length = held.committed;
         if (held.length < 0) {
             if (shared_) {
                 log_->UnlockWriter();
@@ -585,6 +522,15 @@ bool WriteAheadLog::Replay() {
         attempt_ = std::max(attempt_, scan.attempt);
     }
     has_header_ = scan.header;
+    if (written) {
+        // The files hold every commit now, and the lengths of the last.
+        for (int k = 0; k < kFiles; ++k) {
+            Held& held = held_[k];
+            held.unapplied.Clear();
+            held.committed = held.stored = held.length = files_[k]->StoredLength();
+            written = written && held.stored >= 0;
+        }
+    }
     // The replayed commits are made final at once, so that none of them is
     // replayed again over what later changes write.
     const bool ok = written && (scan.commits == 0 || Checkpoint()) &&
@@ -608,10 +554,11 @@ bool WriteAheadLog::Begin(bool* reloaded) {
     } else if (in_group_) {
         Savepoint point;
         for (int k = 0; k < kFiles; ++k) {
-            point.extents[k] = held_[k].extents;
+            held_[k].extents.StartUndo();
             point.lengths[k] = held_[k].length;
         }
-        savepoint_ = std::move(point);
+        point.held_bytes = held_bytes_;
+        savepoint_ = point;
     }
     in_change_ = true;
     return true;
@@ -622,7 +569,12 @@ bool WriteAheadLog::Commit() {
         return false;
     }
     in_change_ = false;
-    savepoint_.reset();
+    if (savepoint_) {
+        for (Held& held : held_) {
+            held.extents.KeepChanges();
+        }
+        savepoint_.reset();
+    }
     return in_group_ || CommitUnit();
 }
 
@@ -633,14 +585,11 @@ void WriteAheadLog::Rollback() {
     in_change_ = false;
     if (in_group_) {
         if (savepoint_) {
-            held_bytes_ = 0;
             for (int k = 0; k < kFiles; ++k) {
-                held_[k].extents = std::move(savepoint_->extents[k]);
+                held_[k].extents.Undo();
                 held_[k].length = savepoint_->lengths[k];
-                for (const auto& [offset, bytes] : held_[k].extents) {
-                    held_bytes_ += bytes.size();
-                }
             }
+            held_bytes_ = savepoint_->held_bytes;
             savepoint_.reset();
         }
         return;
@@ -675,7 +624,7 @@ bool WriteAheadLog::EndGroup(bool commit) {
 bool WriteAheadLog::CommitUnit() {
     bool changed = false;
     for (const Held& held : held_) {
-        changed = changed || !held.extents.empty() || held.direct || held.length != held.committed;
+        changed = changed || !held.extents.Empty() || held.direct || held.length != held.committed;
     }
     if (!changed) {
         EndUnit();
@@ -691,7 +640,7 @@ bool WriteAheadLog::CommitUnit() {
     frames.clear();
     size_t total = static_cast<size_t>(kFramesAt + kFrameHead + kCommitBody + kChecksumSize);
     for (const Held& held : held_) {
-        for (const auto& [offset, bytes] : held.extents) {
+        for (const auto& [offset, bytes] : held.extents.Items()) {
             total += static_cast<size_t>(kFrameHead + kChecksumSize) + bytes.size();
         }
     }
@@ -727,7 +676,7 @@ bool WriteAheadLog::CommitUnit() {
     };
     char lengths[kCommitBody];
     for (int k = 0; k < kFiles; ++k) {
-        for (const auto& [offset, bytes] : held_[k].extents) {
+        for (const auto& [offset, bytes] : held_[k].extents.Items()) {
             add_frame(kExtentFrame, k, offset, bytes.data(), bytes.size());
         }
         Put(lengths + 8 * k, held_[k].length);
@@ -757,13 +706,92 @@ bool WriteAheadLog::CommitUnit() {
     }
     chain_ = chain;
     // The commit is stored: a failed apply is made good by a replay before
-    // anything reads the files again.
-    Apply();
+    // anything reads the files again. In exclusive mode the bytes wait for
+    // the next checkpoint.
+    if (shared_) {
+        Apply();
+    } else {
+        KeepUnapplied();
+    }
+    for (Held& held : held_) {
+        held.committed = held.length;
+    }
     if (!needs_replay_ && (shrunk_ || end_ > kCheckpointBytes)) {
         Checkpoint();
     }
     EndUnit();
     return true;
+}
+
+void WriteAheadLog::KeepUnapplied() {
+    for (Held& held : held_) {
+        held.extents.MoveInto(held.unapplied);
+        held.unapplied.Cut(held.length);  // what a shortening change cut off
+    }
+}
+
+bool WriteAheadLog::Lagging() const {
+    if (shared_) {
+        return false;
+    }
+    for (const Held& held : held_) {
+        if (!held.unapplied.Empty() || held.stored != held.committed) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WriteAheadLog::WriteExtents(int k, const ExtentMap& extents) {
+    // Extents side by side (the records of a run of updates) go in one write.
+    std::vector<std::string_view> pieces;
+    const ExtentMap::Extents& items = extents.Items();
+    for (auto it = items.begin(); it != items.end();) {
+        const int64_t start = it->first;
+        int64_t next = start;
+        pieces.clear();
+        for (; it != items.end() && it->first == next; ++it) {
+            pieces.emplace_back(it->second);
+            next += static_cast<int64_t>(it->second.size());
+        }
+        const bool ok = pieces.size() == 1 ? files_[k]->WriteStored(start, pieces[0].data(), pieces[0].size())
+                                           : files_[k]->WriteStoredPieces(start, pieces);
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteAheadLog::ApplyUnapplied() {
+    for (int k = 0; k < kFiles; ++k) {
+        Held& held = held_[k];
+        if (!WriteExtents(k, held.unapplied)) {
+            return false;
+        }
+        int64_t reached = held.stored;
+        if (!held.unapplied.Empty()) {
+            const auto& last = *held.unapplied.Items().rbegin();
+            reached = std::max(reached, last.first + static_cast<int64_t>(last.second.size()));
+        }
+        if (reached != held.committed && !files_[k]->TruncateStored(held.committed)) {
+            return false;
+        }
+        held.unapplied.Clear();
+        held.stored = held.committed;
+    }
+    return true;
+}
+
+void WriteAheadLog::ReleaseFiles() {
+    if (Lagging()) {
+        return;
+    }
+    for (File* file : files_) {
+        if (file != nullptr) {
+            file->SetOverlay(nullptr);
+        }
+    }
 }
 
 bool WriteAheadLog::Apply() {
@@ -773,21 +801,9 @@ bool WriteAheadLog::Apply() {
         return false;
     }
     bool ok = !shared_ || WriteState(true);
-    // Extents side by side (the records of a run of updates) go in one write.
-    std::vector<std::string_view> pieces;
     for (int k = 0; k < kFiles && ok; ++k) {
         const Held& held = held_[k];
-        for (auto it = held.extents.begin(); it != held.extents.end() && ok;) {
-            const int64_t start = it->first;
-            int64_t next = start;
-            pieces.clear();
-            for (; it != held.extents.end() && it->first == next; ++it) {
-                pieces.emplace_back(it->second);
-                next += static_cast<int64_t>(it->second.size());
-            }
-            ok = pieces.size() == 1 ? files_[k]->WriteStored(start, pieces[0].data(), pieces[0].size())
-                                    : files_[k]->WriteStoredPieces(start, pieces);
-        }
+        ok = WriteExtents(k, held.extents);
         if (ok && held.stored != held.length && files_[k]->StoredLength() != held.length) {
             ok = files_[k]->TruncateStored(held.length);
         }
@@ -806,6 +822,10 @@ bool WriteAheadLog::Checkpoint() {
     if (!log_) {
         return false;
     }
+    if (Lagging() && !ApplyUnapplied()) {
+        needs_replay_ = true;  // the log still holds every commit
+        return false;
+    }
     if (Sync()) {
         for (File* file : files_) {
             if (!file->Sync()) {
@@ -819,23 +839,24 @@ bool WriteAheadLog::Checkpoint() {
 void WriteAheadLog::DropUnit() {
     for (int k = 0; k < kFiles; ++k) {
         Held& held = held_[k];
-        if (held.stored > held.committed && !files_[k]->TruncateStored(held.committed)) {
-            needs_replay_ = true;  // a replay cuts the files back
+        if (held.stored > held.committed) {
+            if (files_[k]->TruncateStored(held.committed)) {
+                held.stored = held.committed;
+            } else {
+                needs_replay_ = true;  // a replay cuts the files back
+            }
         }
     }
     EndUnit();
 }
 
 void WriteAheadLog::EndUnit() {
-    for (File* file : files_) {
-        if (file != nullptr) {
-            file->SetOverlay(nullptr);
-        }
-    }
     for (Held& held : held_) {
-        held.extents.clear();
+        held.extents.Clear();
         held.direct = false;
+        held.length = held.committed;
     }
+    ReleaseFiles();
     held_bytes_ = 0;
     savepoint_.reset();
     in_change_ = false;
@@ -884,8 +905,20 @@ void WriteAheadLog::LeaveRead() {
 
 // --- The overlay ---
 
+bool WriteAheadLog::UnheldAccess(File& file) {
+    if (shared_ || active_ || !Checkpoint()) {
+        return false;
+    }
+    ReleaseFiles();
+    return !file.HasOverlay();
+}
+
 bool WriteAheadLog::Write(File& file, int64_t offset, const void* data, size_t n, int64_t* placed) {
     const int k = FileNumber(file);
+    if (k >= 0 && !in_change_ && UnheldAccess(file)) {
+        return offset < 0 ? file.Append(data, n, placed)
+                          : file.WriteAt(offset, data, n) && (placed == nullptr || (*placed = offset, true));
+    }
     if (k < 0 || !in_change_) {
         return false;  // changes happen only inside a change
     }
@@ -916,7 +949,7 @@ bool WriteAheadLog::Write(File& file, int64_t offset, const void* data, size_t n
         held.stored = std::max(held.stored, end);
     }
     if (direct_from > offset) {
-        Hold(held.extents, offset, bytes, static_cast<size_t>(direct_from - offset));
+        held.extents.Hold(offset, bytes, static_cast<size_t>(direct_from - offset));
         held_bytes_ += static_cast<size_t>(direct_from - offset);
     }
     held.length = std::max(held.length, end);
@@ -932,47 +965,36 @@ bool WriteAheadLog::SpillAppends() {
     if (!has_header_ && !WriteFreshHeader()) {
         return false;
     }
-    held_bytes_ = 0;
     for (int k = 0; k < kFiles; ++k) {
         Held& held = held_[k];
-        auto it = held.extents.lower_bound(held.committed);
-        if (it != held.extents.begin()) {
-            auto before = std::prev(it);
-            const int64_t before_end = before->first + static_cast<int64_t>(before->second.size());
-            if (before_end > held.committed) {
-                // Split: the part past the committed end goes to the file.
-                const size_t keep = static_cast<size_t>(held.committed - before->first);
-                if (!files_[k]->WriteStored(held.committed, before->second.data() + keep, before->second.size() - keep)) {
-                    return false;
-                }
-                held.stored = std::max(held.stored, before_end);
-                before->second.resize(keep);
-            }
-        }
-        for (; it != held.extents.end(); it = held.extents.erase(it)) {
-            if (!files_[k]->WriteStored(it->first, it->second.data(), it->second.size())) {
+        for (const auto& [offset, bytes] : held.extents.SplitOff(held.committed)) {
+            if (!files_[k]->WriteStored(offset, bytes.data(), bytes.size())) {
                 return false;
             }
-            held.stored = std::max(held.stored, it->first + static_cast<int64_t>(it->second.size()));
+            held.stored = std::max(held.stored, offset + static_cast<int64_t>(bytes.size()));
         }
         held.direct = true;
-        for (const auto& [offset, bytes] : held.extents) {
-            held_bytes_ += bytes.size();
-        }
     }
     // What stays held lies below the committed ends (overwrites): spill
     // again only when as much again has come.
+    held_bytes_ = 0;
+    for (const Held& held : held_) {
+        held_bytes_ += held.extents.Bytes();
+    }
     spill_at_ = held_bytes_ + kHeldBytesLimit;
     return true;
 }
 
 bool WriteAheadLog::Truncate(File& file, int64_t length) {
     const int k = FileNumber(file);
+    if (k >= 0 && !in_change_ && UnheldAccess(file)) {
+        return file.Truncate(length);
+    }
     if (k < 0 || !in_change_) {
         return false;
     }
     Held& held = held_[k];
-    Cut(held.extents, length);
+    held.extents.Cut(length);
     held.length = length;
     if (length < held.committed) {
         shrunk_ = true;
@@ -1008,7 +1030,8 @@ int64_t WriteAheadLog::Read(const File& file, int64_t offset, void* buffer, size
     } else {
         std::memset(out, 0, wanted);
     }
-    Patch(held.extents, offset, out, wanted);
+    held.unapplied.Patch(offset, out, wanted);
+    held.extents.Patch(offset, out, wanted);
     return static_cast<int64_t>(wanted);
 }
 
@@ -1019,7 +1042,8 @@ bool WriteAheadLog::Differs(const File& file, int64_t offset, size_t n) const {
     }
     const Held& held = held_[k];
     const int64_t end = offset + static_cast<int64_t>(n);
-    return end > std::min(held.stored, held.length) || Overlaps(held.extents, offset, end);
+    return end > std::min(held.stored, held.length) || held.extents.Overlaps(offset, end) ||
+           held.unapplied.Overlaps(offset, end);
 }
 
 }  // namespace varnly::engine

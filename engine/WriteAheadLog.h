@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/ExtentMap.h"
 #include "platform/File.h"
 
 namespace varnly::engine {
@@ -24,12 +25,16 @@ std::optional<Durability> ParseDurability(const std::string& text);
 // While a change runs, its writes to the three database files are held in
 // memory (an overlay that this engine reads through); nobody else sees them.
 // At commit their new bytes and a commit record go to the end of the log in
-// one write, the log is synced once (full durability), and only then are the
-// bytes written to the files in place. A crash before the commit record is
-// whole leaves the files as they were; a crash after it is mended by
-// replaying the log's committed records, which is harmless when repeated. A
-// rollback drops what is held. From time to time (when the log passes a
-// size, and on close) a checkpoint syncs the files and starts the log anew.
+// one write and the log is synced once (full durability). In shared mode the
+// bytes are then written to the files in place, for the other openers to
+// read. In exclusive mode they stay in memory, committed but not yet applied,
+// and this engine reads through them; they reach the files at the next
+// checkpoint, each range once however often it changed meanwhile. A crash
+// before the commit record is whole leaves the files as they were; a crash
+// after it is mended by replaying the log's committed records, which is
+// harmless when repeated. A rollback drops what is held. From time to time
+// (when the log passes a size, and on close) a checkpoint applies what is
+// not applied yet, syncs the files and starts the log anew.
 //
 // A change outside a commit group writes the space it appends past the
 // files' committed ends directly: at once with normal durability, and once it
@@ -127,17 +132,19 @@ public:
     bool Differs(const platform::File& file, int64_t offset, size_t n) const override;
 
 private:
-    // What a change holds for one file.
+    // What this engine holds for one file.
     struct Held {
-        std::map<int64_t, std::string> extents;  // offset -> bytes, never overlapping
+        ExtentMap extents;      // the running change's bytes
+        ExtentMap unapplied;    // exclusive mode: committed bytes the file lacks yet
         int64_t length = 0;     // the file's length as the change leaves it
         int64_t committed = 0;  // its committed length
         int64_t stored = 0;     // what the file itself holds (direct writes included)
         bool direct = false;    // space past `committed` is written directly
     };
+    // A change inside a group: the extents note what it changes, this the rest.
     struct Savepoint {
-        std::array<std::map<int64_t, std::string>, kFiles> extents;
         std::array<int64_t, kFiles> lengths{};
+        size_t held_bytes = 0;
     };
 
     int FileNumber(const platform::File& file) const;
@@ -146,6 +153,21 @@ private:
     void DropUnit();
     void EndUnit();
     bool Apply();
+    // Exclusive mode: moves the unit's extents to the unapplied ones.
+    void KeepUnapplied();
+    // Writes the unapplied extents into the files.
+    bool ApplyUnapplied();
+    // Writes the extents into file k, side by side ones in one call.
+    bool WriteExtents(int k, const ExtentMap& extents);
+    // Whether a file lacks committed bytes (exclusive mode).
+    bool Lagging() const;
+    // Takes the overlay off the files when nothing is held for them.
+    void ReleaseFiles();
+    // Exclusive mode, outside any change: a write that is no part of one
+    // (the record layer used on its own, as tests do) reaches the file
+    // itself, as it would with nothing held, once the committed bytes held
+    // in memory are in the files (a checkpoint). False when they cannot be.
+    bool UnheldAccess(platform::File& file);
     bool Replay();
     bool Checkpoint();
     bool WriteFreshHeader();

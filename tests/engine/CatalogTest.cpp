@@ -42,15 +42,6 @@ TEST_F(CatalogTest, NewDatabaseHasAnEmptyHeaderAndOneEmptyRootPage) {
 TEST_F(CatalogTest, AppendTableStoresTheTrimmedNameInHeaderAndDefinition) {
     ASSERT_EQ(engine_.AppendTable("  stock  "), 1) << Error();
     ASSERT_EQ(engine_.AppendTable("orders"), 1);
-    const std::string bytes = ReadFileBytes(DefinitionPath());
-    ASSERT_EQ(bytes.size(), 8906u + 2 * 12441u);
-    EXPECT_EQ(FieldAt(bytes, 0, 11), "2");
-    EXPECT_EQ(FieldAt(bytes, 11, 33), "stock");
-    EXPECT_EQ(FieldAt(bytes, 11 + 33, 33), "orders");
-    EXPECT_EQ(FieldAt(bytes, 8906, 33), "stock");
-    EXPECT_EQ(FieldAt(bytes, 8906 + 33, 11), "0");
-    EXPECT_EQ(FieldAt(bytes, 8906 + 44, 11), "0");
-    EXPECT_EQ(FieldAt(bytes, 8906 + 55, 11), "-1");
 
     TableDefinition definition;
     int64_t offset = 0;
@@ -64,6 +55,17 @@ TEST_F(CatalogTest, AppendTableStoresTheTrimmedNameInHeaderAndDefinition) {
     EXPECT_EQ(Error(), "AppendTable: Table already exist");
     EXPECT_EQ(engine_.AppendTable("a23456789012345678901234567890123"), 0);
     EXPECT_EQ(Error(), "AppendTable: Table name may not exceed 32 characters.");
+
+    engine_.CloseDatabase();
+    const std::string bytes = ReadFileBytes(DefinitionPath());
+    ASSERT_EQ(bytes.size(), 8906u + 2 * 12441u);
+    EXPECT_EQ(FieldAt(bytes, 0, 11), "2");
+    EXPECT_EQ(FieldAt(bytes, 11, 33), "stock");
+    EXPECT_EQ(FieldAt(bytes, 11 + 33, 33), "orders");
+    EXPECT_EQ(FieldAt(bytes, 8906, 33), "stock");
+    EXPECT_EQ(FieldAt(bytes, 8906 + 33, 11), "0");
+    EXPECT_EQ(FieldAt(bytes, 8906 + 44, 11), "0");
+    EXPECT_EQ(FieldAt(bytes, 8906 + 55, 11), "-1");
 }
 
 TEST_F(CatalogTest, TableCountLimitsAndCorruption) {
@@ -129,6 +131,7 @@ TEST_F(CatalogTest, ColumnLengthsFollowTheirTypes) {
         ++count;
     }
 
+    engine_.CloseDatabase();
     const std::string bytes = ReadFileBytes(DefinitionPath());
     const size_t def = 8906;
     EXPECT_EQ(FieldAt(bytes, def + 33, 11), std::to_string(count));

@@ -82,16 +82,26 @@ TEST_F(CommitGroupTest, ChangesAreSeenAtOnceHereAndElsewhereOnlyWhenTheGroupEnds
 }
 
 TEST_F(CommitGroupTest, AFailedChangeInsideUndoesOnlyItself) {
-    ASSERT_EQ(engine_.BeginCommitGroup(), 1);
-    ASSERT_TRUE(AddCustomers(engine_, {{"1", "Ada"}}));
-    // The second row's blank key fails the update after its first row was written.
-    EXPECT_FALSE(AddCustomers(engine_, {{"2", "Bo"}, {"3", ""}}));
-    EXPECT_EQ(Ids(engine_), "1");
-    ASSERT_TRUE(AddCustomers(engine_, {{"4", "Di"}}));
-    ASSERT_EQ(engine_.EndCommitGroup(), 1);
-    engine_.CloseDatabase();
-    Open(engine_, 0);
-    EXPECT_EQ(Ids(engine_), "1 4");
+    for (const int shared : {1, 0}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        engine_.CloseDatabase();
+        ASSERT_EQ(engine_.Create(data_path_.c_str()), 1);
+        Open(engine_, shared);
+        AddCustomersTable(engine_);
+        ASSERT_TRUE(AddCustomers(engine_, {{"0", "Zed"}}));
+        ASSERT_EQ(engine_.BeginCommitGroup(), 1);
+        ASSERT_TRUE(AddCustomers(engine_, {{"1", "Ada"}}));
+        // The second row's blank key fails the update after its first row
+        // was written (over the pages the change before wrote).
+        EXPECT_FALSE(AddCustomers(engine_, {{"2", "Bo"}, {"3", ""}}));
+        EXPECT_EQ(Ids(engine_), "0 1");
+        ASSERT_TRUE(AddCustomers(engine_, {{"4", "Di"}}));
+        ASSERT_EQ(engine_.EndCommitGroup(), 1);
+        EXPECT_EQ(Ids(engine_), "0 1 4");
+        engine_.CloseDatabase();
+        Open(engine_, 0);
+        EXPECT_EQ(Ids(engine_), "0 1 4");
+    }
 }
 
 TEST_F(CommitGroupTest, AGroupThatCannotBeStoredLeavesNothingOfIt) {

@@ -462,8 +462,9 @@ TEST_F(CrashSweepTest, AReplayCutOffIsFinishedByTheNextOpen) {
     ASSERT_TRUE(ok);
     const std::string after = ReopenedState();
     RestoreFiles(before);
-    // Killed at the first write into the database files themselves: the
-    // commit is whole in the log, the files do not have it yet.
+    // Killed at the first write into the database files themselves (they
+    // receive the commit only at the checkpoint of the close): the commit
+    // is whole in the log, the files do not have it yet.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -477,6 +478,7 @@ TEST_F(CrashSweepTest, AReplayCutOffIsFinishedByTheNextOpen) {
         engine.SetDurability(Durability::kNormal);
         engine.OpenDatabase(data_path_.c_str(), "CRASH", 0, 0, 0);
         GroupedSale()(engine);
+        engine.CloseDatabase();
         ::_exit(1);
     }
     int status = 0;
