@@ -80,6 +80,8 @@ std::optional<Step> TakeStep(const std::vector<std::string>& fields, size_t firs
             !TakeConditions(fields, first + 4, end, step.where)) {
             return std::nullopt;
         }
+    } else if (word == wire::kStepEndGroup && count == 1) {
+        step.kind = Step::Kind::kEndGroup;
     } else if (word == wire::kStepLookUp && count >= 5) {
         step.kind = Step::Kind::kLookUp;
         step.table = fields[first + 1];
@@ -157,6 +159,12 @@ size_t StepList::LookUp(std::string table, std::string column, std::string value
     return Add(std::move(step));
 }
 
+size_t StepList::EndGroup() {
+    Step step;
+    step.kind = Step::Kind::kEndGroup;
+    return Add(std::move(step));
+}
+
 std::vector<std::string> StepFields(const Step& step) {
     std::vector<std::string> out;
     switch (step.kind) {
@@ -182,6 +190,9 @@ std::vector<std::string> StepFields(const Step& step) {
             out = {std::string(wire::kStepLookUp), step.table, step.column,
                    WireCodec::DataText(step.value)};
             out.insert(out.end(), step.columns.begin(), step.columns.end());
+            break;
+        case Step::Kind::kEndGroup:
+            out = {std::string(wire::kStepEndGroup)};
             break;
     }
     return out;

@@ -17,6 +17,7 @@ struct Step {
         kUpdate,      // commits the changes of `set` (RecordsetUpdate)
         kAddToField,  // AddToField of `table`, `where`, `field`, `delta`
         kLookUp,      // `columns` of the first row of `table` where `column` = `value`
+        kEndGroup,    // ends the commit group (EndCommitGroup)
     };
     Kind kind = Kind::kUpdate;
     // kAddRow, kUpdate: the set, numbered from 1 in the order the list opens them.
@@ -53,6 +54,7 @@ public:
     size_t AddToField(std::string table, Conditions where, std::string field, long long delta);
     size_t LookUp(std::string table, std::string column, std::string value,
                   std::vector<std::string> columns);
+    size_t EndGroup();
 
     const std::vector<Step>& Steps() const { return steps_; }
     size_t Size() const { return steps_.size(); }

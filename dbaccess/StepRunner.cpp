@@ -86,6 +86,12 @@ bool StepRunner::RunStep(const Step& step, std::vector<std::string>& results, st
             results.insert(results.end(), values.begin(), values.end());
             return true;
         }
+        case Step::Kind::kEndGroup:
+            if (!engine_.EndCommitGroup()) {
+                engine_.GetLastErrorText(why);
+                return false;
+            }
+            return true;
     }
     return false;
 }

@@ -81,6 +81,7 @@ inline constexpr std::string_view kAddToField = "ADDTOFIELD";
 //   LOOKUP~table~column~value~result column[~result column...]   results:
 //     "1" and the columns' values of the first row where column = value, or
 //     "0" and blanks when there is none (not a failure)
+//   ENDGROUP   as the request ENDCOMMITGROUP
 // The server runs the steps in order and stops at the first that fails. The
 // reply: field 1 "OK", field 2 how many of this request's steps succeeded,
 // field 3 the reason the next one failed (blank when none failed), then the
@@ -96,6 +97,7 @@ inline constexpr std::string_view kStepAddRow = "ADDROW";
 inline constexpr std::string_view kStepUpdate = "UPDATE";
 inline constexpr std::string_view kStepAddToField = "ADDTOFIELD";
 inline constexpr std::string_view kStepLookUp = "LOOKUP";
+inline constexpr std::string_view kStepEndGroup = "ENDGROUP";
 
 // The status text that marks a failed operation in a reply's field 1 (any case).
 inline constexpr std::string_view kFailed = "FAILED";

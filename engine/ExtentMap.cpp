@@ -108,6 +108,9 @@ void ExtentMap::Cut(int64_t length) {
 
 void ExtentMap::Patch(int64_t offset, char* buffer, size_t n) const {
     const int64_t end = offset + static_cast<int64_t>(n);
+    if (!MaybeHeld(offset, end)) {
+        return;
+    }
     auto it = extents_.upper_bound(offset);
     if (it != extents_.begin()) {
         --it;
@@ -122,7 +125,7 @@ void ExtentMap::Patch(int64_t offset, char* buffer, size_t n) const {
     }
 }
 
-bool ExtentMap::Overlaps(int64_t offset, int64_t end) const {
+bool ExtentMap::MaybeHeld(int64_t offset, int64_t end) const {
     if (extents_.empty() || end <= offset) {
         return false;
     }
@@ -130,15 +133,21 @@ bool ExtentMap::Overlaps(int64_t offset, int64_t end) const {
     constexpr int64_t kMostBlocks = 16;
     const int64_t first = offset >> kBlockShift;
     const int64_t last = (end - 1) >> kBlockShift;
-    if (last - first < kMostBlocks) {
-        bool marked = false;
-        for (int64_t block = first; block <= last && !marked; ++block) {
-            const auto word = static_cast<size_t>(block / 64);
-            marked = word < blocks_.size() && (blocks_[word] >> (block % 64) & 1) != 0;
+    if (last - first >= kMostBlocks) {
+        return true;
+    }
+    for (int64_t block = first; block <= last; ++block) {
+        const auto word = static_cast<size_t>(block / 64);
+        if (word < blocks_.size() && (blocks_[word] >> (block % 64) & 1) != 0) {
+            return true;
         }
-        if (!marked) {
-            return false;
-        }
+    }
+    return false;
+}
+
+bool ExtentMap::Overlaps(int64_t offset, int64_t end) const {
+    if (!MaybeHeld(offset, end)) {
+        return false;
     }
     auto it = extents_.lower_bound(end);
     if (it == extents_.begin()) {

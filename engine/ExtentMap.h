@@ -57,6 +57,8 @@ public:
 private:
     static constexpr int kBlockShift = 12;
 
+    // False when nothing of [offset, end) can be held (the blocks say so).
+    bool MaybeHeld(int64_t offset, int64_t end) const;
     void Note(int64_t offset);
     void Note(Extents::const_iterator it);
     void MarkBlocks(int64_t offset, size_t n);

@@ -172,14 +172,20 @@ struct IndexFile::Impl {
             return true;
         }
         if (lru.size() >= kCachedPages) {
+            // The page used least recently gives its place, and its memory:
+            // taking fresh memory for each page read cost more than the copy.
             auto& [old_offset, old] = lru.back();
             if (old.dirty && !WriteToFile(old_offset, old.page)) {
                 return false;  // keep it rather than lose it
             }
             cached.erase(old_offset);
-            lru.pop_back();
+            lru.splice(lru.begin(), lru, std::prev(lru.end()));
+            lru.front().first = offset;
+            lru.front().second.page = page;
+            lru.front().second.dirty = dirty;
+        } else {
+            lru.emplace_front(offset, CachedPage{page, dirty});
         }
-        lru.emplace_front(offset, CachedPage{page, dirty});
         if (dirty) {
             dirty_pages.push_back(offset);
         }

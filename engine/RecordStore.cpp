@@ -120,6 +120,7 @@ RecordStore::RecordStore(Catalog& catalog, IndexFile& index, ErrorText& engine_e
 
 bool RecordStore::Open(const std::string& path, bool shared) {
     mapped_.Release();
+    recent_.Clear();
     shared_limit_ = -1;
     window_length_ = 0;
     last_read_ = read_end_ = -1;
@@ -133,6 +134,7 @@ bool RecordStore::Open(const std::string& path, bool shared) {
 
 void RecordStore::Reload() {
     mapped_.Release();
+    recent_.Clear();
     shared_limit_ = -1;
     window_length_ = 0;
     last_read_ = read_end_ = -1;
@@ -143,6 +145,7 @@ void RecordStore::Reload() {
 
 void RecordStore::Close() {
     held_back_.clear();
+    recent_.Clear();
     locked_headers_.clear();  // closing the file lets go of its locks
     mapped_.Release();
     window_length_ = 0;
@@ -168,32 +171,29 @@ const char* RecordStore::MappedBytes(int64_t offset, size_t n) {
 // Reads go through row locks: a locked row is being edited elsewhere, and
 // until that edit commits its last committed version is what the file holds.
 bool RecordStore::ReadHeaderAt(int64_t offset, RecordHeader& header) {
-    if (const char* held = shared_ ? CopyRead(offset, RecordHeader::kSize) : mapped_.Held(offset, RecordHeader::kSize)) {
+    const char* held = shared_ ? nullptr : mapped_.Held(offset, RecordHeader::kSize);
+    if (held == nullptr) {
+        held = recent_.Find(offset, RecordHeader::kSize);
+    }
+    if (held != nullptr) {
         std::memcpy(header.Bytes(), held, RecordHeader::kSize);
         return true;
     }
     return file_->ReadAt(offset, header.Bytes(), RecordHeader::kSize);
 }
 
+bool RecordStore::WriteFile(int64_t offset, const void* data, size_t n) {
+    recent_.Forget(offset, n);
+    return file_->WriteAt(offset, data, n);
+}
+
 bool RecordStore::HeaderLockedByOther(int64_t offset) const {
     return shared_ && !locked_headers_.contains(offset) && file_->IsLockedByOther(offset, RecordHeader::kSize);
 }
 
-const char* RecordStore::CopyRead(int64_t offset, size_t n) const {
-    for (const ReadCopy& copy : read_copies_) {
-        if (copy.offset == offset && copy.generation == generation_ && copy.bytes.size() >= n) {
-            return copy.bytes.data();
-        }
-    }
-    return nullptr;
-}
-
-void RecordStore::KeepRead(int64_t offset, const char* bytes, size_t n) {
-    ReadCopy& copy = read_copies_[next_copy_];
-    next_copy_ = (next_copy_ + 1) % read_copies_.size();
-    copy.offset = offset;
-    copy.generation = generation_;
-    copy.bytes.assign(bytes, n);
+void RecordStore::ForgetRecordsRead() {
+    ++generation_;
+    recent_.Clear();
 }
 
 RecordStore::ReadResult RecordStore::ReadRecord(std::string_view table, RecordHeader& header,
@@ -208,19 +208,22 @@ RecordStore::ReadResult RecordStore::ReadRecord(std::string_view table, RecordHe
     int64_t got = -1;
     if (!shared_ && offset >= 0 && offset < end_) {
         const auto available = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(wanted), end_ - offset));
-        if ((bytes = MappedBytes(offset, available)) != nullptr) {
+        // A record read a moment ago (read again to be updated) is taken as
+        // it was read, before any window would map it.
+        if ((bytes = recent_.Find(offset, available)) != nullptr ||
+            (bytes = MappedBytes(offset, available)) != nullptr) {
             got = static_cast<int64_t>(available);
         }
     }
-    if (shared_ && (bytes = CopyRead(offset, wanted)) != nullptr) {
+    if (shared_ && (bytes = recent_.Find(offset, wanted)) != nullptr) {
         got = static_cast<int64_t>(wanted);
     }
     if (bytes == nullptr) {
         buffer_.resize(wanted);
         got = file_->ReadSomeAt(offset, buffer_.data(), wanted);
         bytes = buffer_.data();
-        if (shared_ && got > 0) {
-            KeepRead(offset, bytes, static_cast<size_t>(got));
+        if (got >= static_cast<int64_t>(RecordHeader::kSize)) {
+            recent_.Remember(offset, bytes, static_cast<size_t>(got));
         }
     }
     if (got < static_cast<int64_t>(RecordHeader::kSize)) {
@@ -311,7 +314,7 @@ bool RecordStore::AppendDatabaseRecord(const RecordHeader& header, std::string_v
     std::memcpy(buffer_.data() + RecordHeader::kSize, data.data(),
                 std::min(data.size(), static_cast<size_t>(stored)));
     const bool written = shared_ ? file_->Append(buffer_.data(), total, offset)
-                                 : file_->WriteAt(end_, buffer_.data(), total);
+                                 : WriteFile(end_, buffer_.data(), total);
     if (!written) {
         error.Set("AppendDatabaseRecord: Disk-Write error");
         return false;
@@ -329,11 +332,10 @@ bool RecordStore::WriteDatabaseRecord(RecordHeader header, std::string_view data
         error.Set("WriteDatabaseRecord: Not connected to database");
         return false;
     }
+    ++generation_;
     RecordHeader stored;
     // Another engine's row lock keeps this engine from writing the row.
-    const bool header_read = !HeaderLockedByOther(*offset) && ReadHeaderAt(*offset, stored);
-    ++generation_;
-    if (!header_read) {
+    if (HeaderLockedByOther(*offset) || !ReadHeaderAt(*offset, stored)) {
         error.Set("WriteDatabaseRecord: Error reading record header");
         return false;
     }
@@ -353,14 +355,14 @@ bool RecordStore::WriteDatabaseRecord(RecordHeader header, std::string_view data
         // names the part that cannot be written.
         buffer_.assign(header.Bytes(), RecordHeader::kSize);
         buffer_.append(data);
-        if (file_->WriteAt(*offset, buffer_.data(), buffer_.size())) {
+        if (WriteFile(*offset, buffer_.data(), buffer_.size())) {
             return true;
         }
-        if (!file_->WriteAt(*offset, header.Bytes(), RecordHeader::kSize)) {
+        if (!WriteFile(*offset, header.Bytes(), RecordHeader::kSize)) {
             error.Set("WriteDatabaseRecord: Error overwriting record header");
             return false;
         }
-        if (!file_->WriteAt(*offset + static_cast<int64_t>(RecordHeader::kSize), data.data(),
+        if (!WriteFile(*offset + static_cast<int64_t>(RecordHeader::kSize), data.data(),
                             data.size())) {
             error.Set(
                 "WriteDatabaseRecord: Unable to overwrite existing database record - Record Might "
@@ -400,7 +402,7 @@ bool RecordStore::WriteDatabaseRecord(RecordHeader header, std::string_view data
         return false;
     }
     stored.SetDeleted(true);
-    if (!file_->WriteAt(*offset, stored.Bytes(), RecordHeader::kSize)) {
+    if (!WriteFile(*offset, stored.Bytes(), RecordHeader::kSize)) {
         error.Set("Error updatingold record");
         return false;
     }
@@ -495,7 +497,7 @@ bool RecordStore::WriteHeldBack() {
     if (held_back_.empty()) {
         return true;
     }
-    if (!file_->WriteAt(end_, held_back_.data(), held_back_.size())) {
+    if (!WriteFile(end_, held_back_.data(), held_back_.size())) {
         return false;
     }
     end_ += static_cast<int64_t>(held_back_.size());

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "engine/Catalog.h"
 #include "engine/ErrorText.h"
 #include "engine/IndexFile.h"
+#include "engine/RecentRecords.h"
 #include "engine/RecordHeader.h"
 #include "engine/ResultSetFile.h"
 #include "engine/TableDefinition.h"
@@ -44,7 +44,7 @@ public:
     // Shared mode, after another engine committed: records read before may
     // have changed (Generation moves on). The mapped windows share the page
     // cache, so they stay current.
-    void ForgetRecordsRead() { ++generation_; }
+    void ForgetRecordsRead();
 
     // Reads the header at the offset and up to max_length bytes of its data
     // (the smaller of that and the stored length) into data. The deleted flag is
@@ -157,15 +157,11 @@ private:
     // The bytes when the window used last holds them (in shared mode, only
     // below the file's length at the start of the walk); null otherwise.
     const char* HeldForScan(int64_t offset, size_t n) const;
-    // Reads a record header, from the mapped window (exclusive mode) or a
-    // copy of a record read before (shared mode) when it holds it.
+    // Reads a record header, from the mapped window or the records read
+    // last when they hold it.
     bool ReadHeaderAt(int64_t offset, RecordHeader& header);
-    // Shared mode: the bytes [offset, offset + n) as a record read of this
-    // engine found them, while Generation() is still what it was then; null
-    // otherwise. Reads of one record come in runs (a filter, a field, the
-    // update's old data and header), each a system call of its own.
-    const char* CopyRead(int64_t offset, size_t n) const;
-    void KeepRead(int64_t offset, const char* bytes, size_t n);
+    // Every write of the data file: forgets the records it writes over.
+    bool WriteFile(int64_t offset, const void* data, size_t n);
 
     Catalog& catalog_;
     IndexFile& index_;
@@ -182,17 +178,11 @@ private:
                    int64_t* definition_offset, bool hold_back, std::vector<KeyEntry>& keys,
                    ErrorText& error);
     uint64_t generation_ = 0;
-    struct ReadCopy {
-        int64_t offset = -1;
-        uint64_t generation = 0;
-        std::string bytes;
-    };
-    std::array<ReadCopy, 8> read_copies_;  // shared mode: the records read last
-    size_t next_copy_ = 0;
+    std::string buffer_;  // reused for reads and appends
+    RecentRecords recent_;
     // Shared mode: record headers this engine holds locked, which no other
     // engine can hold meanwhile.
     std::unordered_set<int64_t> locked_headers_;
-    std::string buffer_;  // reused for reads and appends
     // Shared mode: the part of the file the current walk read last.
     std::vector<char> window_;
     int64_t window_start_ = 0;

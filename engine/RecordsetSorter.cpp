@@ -75,6 +75,7 @@ int RecordsetSorter::Sort(const char* column, bool ascending) {
     if (!rs.CheckOpen({"RecordsetSort: Database not open", "RecordsetSort: Recordset not open"})) {
         return 0;
     }
+    rs.engine_.ApplyBeforeWalk();
     const TableDefinition* definition = nullptr;
     int64_t definition_offset = 0;
     if (rs.engine_.catalog_.Find(rs.table_, &definition, &definition_offset, rs.engine_.error_) !=

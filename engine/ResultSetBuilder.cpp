@@ -312,6 +312,7 @@ void ResultSetBuilder::WalkNumberRange(const NumberKeyRange& range, const std::s
 }
 
 bool ResultSetBuilder::FromScan(ResultSetFile& out) {
+    engine_.ApplyBeforeWalk();
     platform::LargeVector<int64_t> matches;
     RecordStore& records = engine_.records_;
     // Only the columns of the conditions are looked at.

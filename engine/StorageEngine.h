@@ -167,6 +167,11 @@ private:
     // when a change did not end in time.
     bool EnterRead();
     void LeaveRead() { log_.LeaveRead(); }
+    // Before a walk over the data file (a scan, a sort): the committed bytes
+    // held in memory go into the files, so that the walk reads whole windows
+    // of the file instead of falling back to reads wherever a record waits
+    // in memory.
+    void ApplyBeforeWalk() { log_.ApplyCommitted(); }
     // Forgets what the catalogue, index and record layer hold in memory.
     void ReloadFiles();
     // Drops what the catalogue, index and record layer hold in memory when

@@ -814,6 +814,15 @@ bool WriteAheadLog::ApplyUnapplied() {
     return true;
 }
 
+bool WriteAheadLog::ApplyCommitted() {
+    if (shared_ || active_ || !Lagging()) {
+        return true;
+    }
+    const bool ok = ApplyUnapplied();
+    ReleaseFiles();
+    return ok;
+}
+
 void WriteAheadLog::ReleaseFiles() {
     if (Lagging()) {
         return;

@@ -122,6 +122,12 @@ public:
     bool EndGroup(bool commit);
     bool InGroup() const { return in_group_; }
 
+    // Exclusive mode, outside a change: writes what was committed but is not
+    // in the files yet into them (the log keeps it until the checkpoint), so
+    // that a walk over a file can read it through mapped windows. False when
+    // a write failed; the engine then still reads through what it holds.
+    bool ApplyCommitted();
+
     // A reader in shared mode holds the commit gate shared while it reads, so
     // that no commit is half applied under it. Reads nest: the gate is taken
     // by the outermost and let go by its LeaveRead. A change inside a read

@@ -28,6 +28,9 @@ public:
     // Ends the group. False when it started and could not be stored: then
     // nothing of what was changed inside it is in the database.
     bool End();
+    // The group was ended otherwise (a step list's ENDGROUP step ran,
+    // whether it stored the group or not): nothing is left to end.
+    void EndedElsewhere() { started_ = false; }
 
 private:
     dbaccess::DatabaseConnection& connection_;

@@ -187,10 +187,10 @@ std::vector<LayawaySaver::Row> LayawaySaver::PaymentRows(const Layaway& layaway,
 }
 
 bool LayawaySaver::AddRows(model::ScopedRecordset& set, const std::vector<Row>& rows) {
+    // Each row with its fields in one call (one request to a server).
     for (const Row& row : rows) {
-        if (!set.AddRow()) return false;
-        for (const auto& [column, value] : row) {
-            if (!set.Set(column, value)) return false;
+        if (!set.Created() || !set.Connection().RecordsetAddRowWithFields(set.Id(), row)) {
+            return false;
         }
     }
     return true;
@@ -212,9 +212,7 @@ bool LayawaySaver::Rewrite(std::string_view table, const std::string& number,
     size_t index = 0;
     for (bool more = stored > 0 && set.MoveFirst(); more && index < rows.size();
          more = set.MoveNext(), ++index) {
-        for (const auto& [column, value] : rows[index]) {
-            if (!set.Set(column, value)) return false;
-        }
+        if (!connection_.RecordsetSetFields(set.Id(), rows[index])) return false;
     }
     if (index != stored) return false;
     const std::vector<Row> missing(rows.begin() + static_cast<long>(index), rows.end());

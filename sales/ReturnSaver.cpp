@@ -22,6 +22,8 @@ namespace {
 constexpr const char* kNewOrder = "NEWORDER";
 constexpr double kTolerance = 1e-6;
 
+std::string S(std::string_view name) { return std::string(name); }
+
 }  // namespace
 
 ReturnSaver::ReturnSaver(dbaccess::DatabaseConnection& connection, std::string employee_number,
@@ -153,9 +155,9 @@ std::optional<Notice> ReturnSaver::CheckReceipts(const std::vector<const ReturnL
 bool ReturnSaver::AddLineRows(model::ScopedRecordset& set,
                               const std::vector<const ReturnLine*>& lines,
                               const ReturnInvoice& invoice, const std::string& number) {
+    // Each row with its fields in one call (one request to a server); empty
+    // values are left blank.
     for (const ReturnLine* line : lines) {
-        if (!set.AddRow())
-            return false;
         const std::pair<std::string_view, const std::string*> values[] = {
             {rows::kIdentityInvoiceNo, &line->identityinvoiceno},
             {rows::kIdentityItemNo, &line->identityitemno},
@@ -168,10 +170,13 @@ bool ReturnSaver::AddLineRows(model::ScopedRecordset& set,
             {rows::kSDate, &today_},
             {rows::kIdentityCustomerNo, &invoice.customer_number},
         };
+        dbaccess::FieldValues fields;
         for (const auto& [column, value] : values) {
-            if (!value->empty() && !set.Set(column, *value))
-                return false;
+            if (!value->empty())
+                fields.emplace_back(column, *value);
         }
+        if (!set.Created() || !connection_.RecordsetAddRowWithFields(set.Id(), fields))
+            return false;
     }
     return true;
 }
@@ -181,9 +186,11 @@ bool ReturnSaver::AddHeaderRow(model::ScopedRecordset& head, const ReturnInvoice
     const auto customer = model::GetCustomer(connection_, invoice.customer_number);
     const std::string first = customer ? customer->first_name : "Walk-in";
     const std::string last = customer ? customer->last_name : "Customer";
-    return head.AddRow() && head.Set(header::kIdentityReturnNo, number) &&
-           head.Set(header::kCustomerFName, first) && head.Set(header::kCustomerLName, last) &&
-           head.Set(header::kActive, "Y");
+    return head.Created() &&
+           connection_.RecordsetAddRowWithFields(head.Id(), {{S(header::kIdentityReturnNo), number},
+                                                             {S(header::kCustomerFName), first},
+                                                             {S(header::kCustomerLName), last},
+                                                             {S(header::kActive), "Y"}});
 }
 
 bool ReturnSaver::RemoveRows(std::string_view table, const std::string& number) {

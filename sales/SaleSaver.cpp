@@ -9,7 +9,6 @@
 #include "model/ScopedCommitGroup.h"
 #include "model/TaxGroupTable.h"
 #include "model/TextNumbers.h"
-#include "model/YesNo.h"
 #include "sales/LockRetries.h"
 #include "sales/SaleTotals.h"
 
@@ -74,9 +73,7 @@ struct SaleSaver::Plan {
         long long delta = 0;
         size_t end = 0;
     };
-    std::vector<Change> listed;
-    // The changes left out of the list (group items), made one by one after it.
-    std::vector<Change> later;
+    std::vector<Change> changes;
 };
 
 SaleSaver::Result SaleSaver::Fail(std::string text, std::string caption) {
@@ -112,9 +109,21 @@ SaleSaver::Result SaleSaver::Save(Sale& sale, const AskPayment& ask_payment) {
     stored.payment = payment;
     dbaccess::StepList steps;
     const Plan plan = PlanWrites(steps, stored, rows, *number, total);
+    // The list ends the group itself when it gets that far.
+    std::optional<size_t> group_end;
+    if (group.Started()) group_end = steps.EndGroup();
     dbaccess::StepOutcome outcome;
-    if (!connection_.RunSteps(steps, outcome)) return Recover(plan, outcome, *number);
-    if (!FinishStock(plan, outcome.done, *number)) return Result::kFailed;
+    const bool ran = connection_.RunSteps(steps, outcome);
+    if (group_end && outcome.done >= *group_end) group.EndedElsewhere();
+    if (!ran) {
+        // The group's end failed: nothing of the sale is stored.
+        if (group_end && outcome.done == *group_end) return Fail(outcome.error, "Database Error");
+        if (outcome.done < plan.stock) return Recover(plan, outcome, *number);
+        // A stock change failed (a group item's, whose components move
+        // instead, or a row locked by another register): the rest are made
+        // one by one.
+        if (!FinishStock(plan, outcome.done, *number)) return Result::kFailed;
+    }
     if (!group.End()) {
         std::string reason;
         connection_.GetLastErrorText(reason);
@@ -137,7 +146,7 @@ std::vector<SaleSaver::DetailRow> SaleSaver::PrepareRows(Sale& sale) {
     std::map<std::string, std::optional<std::vector<std::string>>> items;
     for (const SaleLine* line : lines) items.emplace(line->identityitemno, std::nullopt);
     LookUpAll(connection_, S(model::inventory::kTable), S(model::inventory::kIdentityItemNo),
-              {S(model::inventory::kIdentitySalesTaxNo), S(model::inventory::kGroupItem)}, items);
+              {S(model::inventory::kIdentitySalesTaxNo)}, items);
     std::map<std::string, std::optional<std::vector<std::string>>> percents;
     for (const auto& [item, read] : items) {
         if (read && !read->front().empty()) percents.emplace(read->front(), std::nullopt);
@@ -152,7 +161,6 @@ std::vector<SaleSaver::DetailRow> SaleSaver::PrepareRows(Sale& sale) {
         const std::optional<std::vector<std::string>>& item = items.at(line->identityitemno);
         row.item_exists = item.has_value();
         if (item) {
-            row.group_item = model::IsYes((*item)[1]);
             const std::string& group = item->front();
             const auto percent = percents.find(group);
             if (percent != percents.end() && percent->second) {
@@ -239,13 +247,9 @@ SaleSaver::Plan SaleSaver::PlanWrites(dbaccess::StepList& steps, const Sale& sal
         const long long delta = -model::TextToInteger(row.line->orderquantity);
         if (delta == 0) continue;
         Plan::Change change{row.line->identityitemno, delta, 0};
-        if (row.group_item) {
-            plan.later.push_back(change);
-            continue;
-        }
         AddStockChange(steps, change.item, delta);
         change.end = steps.Size();
-        plan.listed.push_back(change);
+        plan.changes.push_back(change);
     }
     return plan;
 }
@@ -262,27 +266,17 @@ SaleSaver::Result SaleSaver::Recover(const Plan& plan, const dbaccess::StepOutco
         RemoveRows(S(header::kTable), number);
         return Fail(outcome.error, "Database Error");
     }
-    if (failed < plan.stock) {
-        RemoveSale(number);
-        return Fail(outcome.error, "Database Error");
-    }
-    // A stock change failed: the rest are made one by one, with retries.
-    FinishStock(plan, failed, number);
-    return Result::kFailed;
+    RemoveSale(number);
+    return Fail(outcome.error, "Database Error");
 }
 
 bool SaleSaver::FinishStock(const Plan& plan, size_t done, const std::string& number) {
     std::vector<std::pair<std::string, long long>> moved;
-    std::vector<Plan::Change> left;
-    for (const Plan::Change& change : plan.listed) {
+    for (const Plan::Change& change : plan.changes) {
         if (change.end <= done) {
             moved.emplace_back(change.item, change.delta);
-        } else {
-            left.push_back(change);
+            continue;
         }
-    }
-    left.insert(left.end(), plan.later.begin(), plan.later.end());
-    for (const Plan::Change& change : left) {
         if (!AdjustStock(change.item, change.delta)) {
             for (const auto& [item, delta] : moved) AdjustStock(item, -delta);
             RemoveSale(number);

@@ -33,10 +33,10 @@ SaleMessage ChangeMessage(const std::string& balance, const std::string& amount)
 // Stores a sale: one invoice_header row, one invoice_detail row per line, and
 // the stock of every item lowered by the whole part of its quantity.
 //
-// The rows, their commits and the stock changes go as one step list (one
-// request to a database server), and the items' tax groups and rates are read
-// with two more; the invoice number and the commit group take one request
-// each.
+// The rows, their commits, the stock changes and the commit group's end go as
+// one step list (one request to a database server); the items' tax groups and
+// rates are read with two more, and the group's begin and the invoice number
+// take one request each.
 //
 // A sale is stored whole or not at all. The invoice number is issued once the
 // payment is settled; the header is committed, then the lines, and only when
@@ -81,8 +81,9 @@ protected:
     virtual void AddStockChange(dbaccess::StepList& steps, const std::string& item_number,
                                 long long delta);
     // Changes an item's stock on its own, trying again while its row is
-    // locked: a group item's, a plain item's whose step failed, and the
-    // changes undone after a failure.
+    // locked: from the change whose step failed on (a group item's, or one
+    // whose row another register held), and the changes undone after a
+    // failure.
     virtual bool AdjustStock(const std::string& item_number, long long delta);
 
     dbaccess::DatabaseConnection& connection_;
@@ -96,7 +97,6 @@ private:
         std::string taxamount;
         std::string itemtotal;
         bool item_exists = false;
-        bool group_item = false;
     };
     // Where the parts of the save stand in its step list.
     struct Plan;
@@ -106,11 +106,12 @@ private:
     Plan PlanWrites(dbaccess::StepList& steps, const Sale& sale,
                     const std::vector<DetailRow>& rows, const std::string& number,
                     const std::string& total);
-    // After a failed step list: undoes what it did and says why.
+    // After a step list that failed before its stock changes: undoes what it
+    // did and says why.
     Result Recover(const Plan& plan, const dbaccess::StepOutcome& outcome,
                    const std::string& number);
-    // The stock changes that the list did not make, one by one; on a failure
-    // every change made is put back and the rows are removed.
+    // The stock changes after the first `done` steps, one by one; on a
+    // failure every change made is put back and the rows are removed.
     bool FinishStock(const Plan& plan, size_t done, const std::string& number);
     // Deletes every row of `table` carrying the invoice number.
     bool RemoveRows(const std::string& table, const std::string& number);

@@ -1,7 +1,8 @@
 // Exclusive mode keeps committed bytes in memory until a checkpoint writes
 // them into the files: meanwhile every read (mapped scans included) sees the
 // committed bytes, a kill loses no commit, and a checkpoint on the way or at
-// close brings the files up to date.
+// close brings the files up to date; what the engine keeps of the records it
+// read never outlives a change that is not stored.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +69,18 @@ protected:
         return found;
     }
 
+    static std::string CityOf(StorageEngine& engine, int id) {
+        int rs = 0;
+        std::string city = "<none>";
+        if (engine.CreateRecordset(rs) &&
+            engine.RecordsetAddFilterColumn(rs, "id", "=", std::to_string(id).c_str(), 0, 0) &&
+            engine.RecordsetOpen(rs, "customers") && engine.RecordsetMoveFirst(rs)) {
+            engine.RecordsetGetFieldValue(rs, "city", city);
+        }
+        engine.RecordsetClose(rs);
+        return city;
+    }
+
     static size_t Occurrences(const std::string& bytes, const std::string& text) {
         size_t count = 0;
         for (size_t at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1)) {
@@ -128,6 +141,21 @@ TEST_F(CheckpointTest, AKillLosesNoCommitThatWaitedInMemory) {
     for (const int id : {1, 600, 1200}) {
         EXPECT_TRUE(FoundByKey(engine_, id)) << id;
     }
+}
+
+TEST_F(CheckpointTest, ARecordReadInAGroupThatIsNotStoredIsReadAgainAsCommitted) {
+    ASSERT_TRUE(AddCustomers(engine_, 1, 3));
+    ASSERT_EQ(engine_.BeginCommitGroup(), 1);
+    ASSERT_TRUE(SetCity(engine_, 2, "new"));
+    ASSERT_EQ(CityOf(engine_, 2), "new");
+    // The log refuses the group's commit (a full disk).
+    platform::File::SetWriteFaultHook([](const std::string& path, int64_t, size_t) {
+        return path.size() > 4 && path.compare(path.size() - 4, 4, ".qwl") == 0;
+    });
+    EXPECT_EQ(engine_.EndCommitGroup(), 0);
+    platform::File::SetWriteFaultHook(nullptr);
+    EXPECT_EQ(CityOf(engine_, 2), "old");
+    EXPECT_EQ(CountCity(engine_, "old"), 3);
 }
 
 }  // namespace

@@ -176,6 +176,27 @@ TEST_F(SaleSaverTest, FullDiscountIsStoredWithoutAskingForPayment) {
     EXPECT_EQ(Value("invoice_header", "identityinvoiceno", "1", "paymentby"), "");
 }
 
+// A group item's step in the save's list fails (its own stock never moves);
+// its components move instead, and so does every item after it.
+TEST_F(SaleSaverTest, GroupItemLowersItsComponentsAndTheItemsAfterItStillMove) {
+    AddRow("inventory", {{"identityitemno", "11"}, {"itemdescription", "KIT"},
+                         {"unitprice", "30.00"}, {"currentinventory", "4"}, {"groupitem", "Y"}});
+    AddRow("inventory_groups", {{"identitygroupno", "11"}, {"identityitemno", "7"}, {"quantity", "2"}});
+    AddRow("inventory_groups", {{"identitygroupno", "11"}, {"identityitemno", "9"}, {"quantity", "1"}});
+    Sale sale = NewSale();
+    AddLine(sale, "8", "1", "12.49", "0", "2", "8.25");
+    AddLine(sale, "11", "1", "30.00", "0", "", "0");
+    AddLine(sale, "8", "2", "12.49", "0", "2", "8.25");
+    Cashier cashier;
+    SaleSaver saver(connection_, "4");
+    ASSERT_EQ(saver.Save(sale, cashier.Ask()), SaleSaver::Result::kStored) << saver.Failure()->text;
+    EXPECT_EQ(Count("invoice_detail"), 3u);
+    EXPECT_EQ(Stock("11"), "4");
+    EXPECT_EQ(Stock("7"), "8");
+    EXPECT_EQ(Stock("9"), "2");
+    EXPECT_EQ(Stock("8"), "2");
+}
+
 TEST(ChangeMessageTest, NamesBalancePaymentAsTypedAndChange) {
     const SaleMessage message = ChangeMessage("42.17", "50");
     EXPECT_EQ(message.text,

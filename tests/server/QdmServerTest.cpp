@@ -406,6 +406,17 @@ std::vector<std::string> RunStepListScenario(DatabaseConnection& c) {
     c.RecordsetClose(all);
     out.push_back("rows " + S(rows));
     run("empty", dbaccess::StepList());
+
+    // A commit group ended by the list, and an end without a group.
+    dbaccess::StepList grouped;
+    set = grouped.Open("items", {{"id", "=", "-1"}});
+    grouped.AddRow(set, {{"id", "90"}, {"name", "sloe"}});
+    grouped.Update(set);
+    grouped.EndGroup();
+    out.push_back("begin " + S(c.BeginCommitGroup()));
+    run("grouped", grouped);
+    count("sloe");
+    run("no group", grouped);
     return out;
 }
 
@@ -422,6 +433,10 @@ TEST_F(QdmServerTest, StepListsGiveTheSameResultsLocallyAndThroughTheServer) {
                          "long 1 done 63 [] 1 lime " + note,
                          "rows 64",
                          "empty 1 done 0 []",
+                         "begin 1",
+                         "grouped 1 done 4 []",
+                         "stored sloe 1",
+                         "no group 0 done 3 [EndCommitGroup: No commit group is open]",
                      }));
 }
 

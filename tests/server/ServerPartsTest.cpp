@@ -62,6 +62,9 @@ TEST(RequestHandlerTest, RepliesPutResultsWhereTheClientReadsThem) {
         {"LOOKUPFIELDS~items~id~9~name", Frame("LOOKUPFIELDS~OK~kiwi")},
         {"RUNSTEPS~0~2~UPDATE~1", Frame("RUNSTEPS~OK~0~RunSteps: no set 1 was opened")},
         {"RUNSTEPS~0", Frame("RUNSTEPS~OK~0~ ")},
+        {"RUNSTEPS~0~1~ENDGROUP", Frame("RUNSTEPS~OK~0~EndCommitGroup: No commit group is open")},
+        {"BEGINCOMMITGROUP", Frame("BEGINCOMMITGROUP~OK")},
+        {"RUNSTEPS~0~1~ENDGROUP", Frame("RUNSTEPS~OK~1~ ")},
         // Malformed step lists run nothing and fail.
         {"RUNSTEPS", Frame("RUNSTEPS~FAILED")},
         {"RUNSTEPS~2~2~UPDATE~1", Frame("RUNSTEPS~FAILED")},
@@ -74,6 +77,7 @@ TEST(RequestHandlerTest, RepliesPutResultsWhereTheClientReadsThem) {
         {"RUNSTEPS~0~4~OPEN~items~id~=", Frame("RUNSTEPS~FAILED")},
         {"RUNSTEPS~0~4~ADDTOFIELD~counters~value~1.5", Frame("RUNSTEPS~FAILED")},
         {"RUNSTEPS~0~4~LOOKUP~items~id~3", Frame("RUNSTEPS~FAILED")},
+        {"RUNSTEPS~0~2~ENDGROUP~1", Frame("RUNSTEPS~FAILED")},
         {"RUNSTEPS~0~7~ADDTOFIELD~counters~value~1~name~=~INVOICE~2~UPDATE", Frame("RUNSTEPS~FAILED")},
         {"LOOKUPFIELDS~counters~name~INVOICE~value", Frame("LOOKUPFIELDS~OK~998")},
         // Malformed requests run nothing and fail.
