@@ -3,18 +3,25 @@
 namespace varnly::dbaccess {
 
 bool StepRunner::Run(const std::vector<Step>& steps, StepOutcome& outcome) {
+    // One read run for the whole list: a shared engine takes the commit gate
+    // once instead of once per step. When the gate is busy, each step takes
+    // it on its own as before.
+    const bool in_run = engine_.BeginReadRun() == 1;
+    bool ran = true;
     for (const Step& step : steps) {
         std::vector<std::string> results;
         std::string why;
         if (!RunStep(step, results, why)) {
             outcome.error = std::move(why);
-            Close();
-            return false;
+            ran = false;
+            break;
         }
         outcome.results.push_back(std::move(results));
         ++outcome.done;
     }
-    return true;
+    if (in_run) engine_.EndReadRun();
+    if (!ran) Close();
+    return ran;
 }
 
 void StepRunner::Close() {
